@@ -96,10 +96,9 @@ KXProcess::Ptr KXProcess::currentProcess() {
 }
 
 KXProcess::Ptr KXProcess::frontProcess() {
-    X11Session& s = X11Session::shared();
     // While the palette holds the keyboard it took, the application the user works in
     // stays in front.
-    const int pid = ewmh::windowPid(s, KeyboardFocus::shared().applicationWindow(ewmh::activeWindow(s)));
+    const int pid = KeyboardFocus::shared().applicationPid();
     return pid > 0 ? processWithPID(pid) : nullptr;
 }
 
@@ -325,9 +324,7 @@ double KXProcess::cpuTime() {
 bool KXProcess::isStillRunning() const { return kx::proc::isRunning(m_pid, m_startTime); }
 
 bool KXProcess::isFrontProcess() const {
-    X11Session& s = X11Session::shared();
-    return m_pid > 0 && ewmh::windowPid(s, KeyboardFocus::shared().applicationWindow(ewmh::activeWindow(s))) == m_pid &&
-           isStillRunning();
+    return m_pid > 0 && KeyboardFocus::shared().applicationPid() == m_pid && isStillRunning();
 }
 
 bool KXProcess::ownsActiveWindow() const {

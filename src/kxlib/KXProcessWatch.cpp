@@ -112,7 +112,7 @@ private:
     void activeWindowChanged(bool initial) {
         if (!m_session) return;
         // Our own windows are never the front application.
-        const int pid = ewmh::windowPid(*m_session, KeyboardFocus::shared().applicationWindow(ewmh::activeWindow(*m_session)));
+        const int pid = KeyboardFocus::shared().applicationPid();
         if (pid == m_frontPid) return;
         m_frontPid = pid;
         if (pid > 0 && !initial) post(QStringLiteral("front"), pid);

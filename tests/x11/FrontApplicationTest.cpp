@@ -581,6 +581,9 @@ protected:
         const QRect frame = x11test::frameOf(x11test::windowOfPid(pid));
         if (frame.isEmpty()) return false;
         x11test::pointTo(frame.center());
+        // A hand clicks once the palette has let go of the keyboard it held for the pointer.
+        if (!Copy::waitForState([](const QVariantMap& s) { return s.value(QStringLiteral("keyboardHold")) != QLatin1String("pointer"); }))
+            return false;
         x11test::click();
         if (!rbxtest::waitFor([pid] { return processHasKeyboardFocus(pid); }, 10000)) return false;
         return Copy::waitForState([&name](const QVariantMap& s) { return s.value(QStringLiteral("front")) == name; });

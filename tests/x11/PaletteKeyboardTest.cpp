@@ -340,7 +340,7 @@ TEST_P(ActivatedWindow, GetsTheCharacterWhateverThePointerDid) {
     } else {
         x11test::run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(xtermWindow)});
     }
-    ASSERT_TRUE(xterm->waitForKeyboardFocus());
+    ASSERT_TRUE(xterm->waitForKeyboardFocus()) << keyboardText() << "\n" << copy.output().toStdString();
     ASSERT_TRUE(keyboardState(xterm->pid(), xterm->pid(), QStringLiteral("none"))) << keyboardText();
 
     // The click inserts into xterm; the keys after the pointer left go there too.

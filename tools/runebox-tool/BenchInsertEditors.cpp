@@ -31,6 +31,10 @@
 #include <initializer_list>
 #include <thread>
 
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace tool::session;
@@ -68,6 +72,41 @@ bool waitUntil(int ms, const std::function<bool()>& done) {
     }
     return true;
 }
+
+// Waits until `done`, sleeping on `fd` between looks (the X connection, or an inotify watch
+// of the file a program writes): no polling of the X server or the file while the palette
+// and the application work. `drain` takes in what woke the wait.
+bool waitOn(int fd, int ms, const std::function<void()>& drain, const std::function<bool()>& done) {
+    QDeadlineTimer deadline(ms);
+    for (;;) {
+        drain();
+        if (done()) return true;
+        if (deadline.hasExpired()) return false;
+        pollfd p{fd, POLLIN, 0};
+        ::poll(&p, 1, int(std::max<qint64>(1, deadline.remainingTime())));
+    }
+}
+
+// Wakes a wait when the file is written to.
+class FileWatch {
+public:
+    explicit FileWatch(const QString& path) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ >= 0) inotify_add_watch(fd_, QFile::encodeName(path).constData(), IN_MODIFY);
+    }
+    ~FileWatch() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileWatch(const FileWatch&) = delete;
+    FileWatch& operator=(const FileWatch&) = delete;
+    int fd() const { return fd_; }
+    void drain() const {
+        char buffer[4096];
+        while (fd_ >= 0 && ::read(fd_, buffer, sizeof buffer) > 0) {}
+    }
+
+private:
+    int fd_;
+};
 
 QByteArray fileBytes(const QString& path) {
     QFile f(path);
@@ -168,6 +207,11 @@ int runEditors(const QStringList& args) {
     const QPoint outside(px > 300 ? px - 100 : px + a.width + 100, py + a.height / 2);
     moveTo(x, outside);
 
+    // The arrival wakes the wait: xterm's file is written to, mousepad's title changes.
+    const FileWatch typedWatch(xterm.file);
+    XSelectInput(x.display(), mousepad.window, PropertyChangeMask);
+    x.flush();
+
     Busy busy(args.contains(QStringLiteral("--busy")));
     int switches = 0, failedSwitches = 0, failedClicks = 0;
     std::size_t next = 0;
@@ -213,13 +257,19 @@ int runEditors(const QStringList& args) {
             continue;
         }
         const QByteArray before = fileBytes(xterm.file);
+        typedWatch.drain();
+        x.processPendingEvents();
         XTestFakeButtonEvent(x.display(), 1, True, CurrentTime);
         XTestFakeButtonEvent(x.display(), 1, False, CurrentTime);
         x.flush();
         const qint64 released = monotonicNs();
         target.expected += QString::fromUcs4(&c, 1);
-        const bool arrived = &target == &xterm ? waitUntil(5000, [&] { return fileBytes(xterm.file).size() > before.size(); })
-                                               : waitUntil(5000, [&] { return mousepad.changed(x); });
+        const bool arrived =
+            &target == &xterm
+                ? waitOn(typedWatch.fd(), 5000, [&] { typedWatch.drain(); },
+                         [&] { return fileBytes(xterm.file).size() > before.size(); })
+                : waitOn(ConnectionNumber(x.display()), 5000, [&] { x.processPendingEvents(); },
+                         [&] { return mousepad.changed(x); });
         if (arrived) target.ms.push_back(double(monotonicNs() - released) / 1e6);
         // The pointer leaves; the application has the keyboard again.
         moveTo(x, outside);

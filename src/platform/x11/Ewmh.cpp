@@ -75,12 +75,14 @@ QString windowTitle(X11Session& s, Window window) {
     return t;
 }
 
-bool activateWindow(X11Session& s, Window window) {
+bool activateWindow(X11Session& s, Window window) { return activateWindow(s, window, activeWindow(s)); }
+
+bool activateWindow(X11Session& s, Window window, Window active) {
     if (!s.isAvailable() || !window) return false;
     // Source 2 (pager): the request comes from the user's tool, so focus-stealing
     // prevention does not apply. The time stamp is a real server time for the same
     // reason.
-    const long data[5] = {2, long(s.serverTime()), long(activeWindow(s)), 0, 0};
+    const long data[5] = {2, long(s.serverTime()), long(active), 0, 0};
     const bool ok = s.sendClientMessage(s.rootWindow(), window, s.atom("_NET_ACTIVE_WINDOW"), data,
                                         SubstructureRedirectMask | SubstructureNotifyMask);
     s.flush();

@@ -41,6 +41,8 @@ QString windowTitle(X11Session& session, Window window);
 
 // Asks the window manager to activate (raise and focus) a window, as a pager does.
 bool activateWindow(X11Session& session, Window window);
+// The same, `active` being the active window as known to the caller.
+bool activateWindow(X11Session& session, Window window, Window active);
 // Asks the window manager to iconify a window (ICCCM WM_CHANGE_STATE).
 bool iconifyWindow(X11Session& session, Window window);
 

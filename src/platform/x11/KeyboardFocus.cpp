@@ -34,8 +34,37 @@ void KeyboardFocus::follow() {
     if (watch_ || !session_.isAvailable()) return;
     watch_ = new DesktopWatch(session_, this);
     connect(watch_, &DesktopWatch::activeWindowChanged, this, &KeyboardFocus::activeWindowChanged);
-    lastActive_ = refreshHandBackTo();
+    connect(watch_, &DesktopWatch::clientListChanged, this, &KeyboardFocus::clientListChanged);
+    lastActive_ = ewmh::activeWindow(session_);
+    if (lastActive_ && isOthers(lastActive_)) note(lastActive_);
 }
+
+void KeyboardFocus::clientListChanged() {
+    pids_.clear();
+    clientsKnown_ = false;
+}
+
+bool KeyboardFocus::heardEverything() const {
+    return watch_ && !session_.isDispatching() && XEventsQueued(session_.display(), QueuedAfterReading) == 0;
+}
+
+KeyboardFocus::Window KeyboardFocus::activeWindow() {
+    if (!session_.isAvailable()) return 0;
+    return heardEverything() ? lastActive_ : ewmh::activeWindow(session_);
+}
+
+int KeyboardFocus::pidOf(Window window) {
+    if (!window) return 0;
+    if (const auto it = pids_.constFind(window); it != pids_.cend()) return *it;
+    const int pid = ewmh::windowPid(session_, window);
+    if (pid > 0 && watch_) {
+        if (pids_.size() >= MaxPidsKept) pids_.clear();
+        pids_.insert(window, pid);
+    }
+    return pid;
+}
+
+int KeyboardFocus::applicationPid() { return pidOf(applicationWindow(activeWindow())); }
 
 void KeyboardFocus::activeWindowChanged() {
     const Window active = ewmh::activeWindow(session_);
@@ -63,7 +92,7 @@ void KeyboardFocus::activeWindowChanged() {
 }
 
 KeyboardFocus::Window KeyboardFocus::refreshHandBackTo() {
-    const Window active = ewmh::activeWindow(session_);
+    const Window active = activeWindow();
     if (active && isOthers(active)) note(active);
     return active;
 }
@@ -76,9 +105,12 @@ void KeyboardFocus::note(Window window) {
 }
 
 KeyboardFocus::Window KeyboardFocus::lastWindowStillThere() {
-    const QList<Window> managed = ewmh::clientList(session_);
+    if (!clientsKnown_ || !heardEverything()) {
+        clients_ = ewmh::clientList(session_);
+        clientsKnown_ = watch_ != nullptr;
+    }
     for (Window w : std::as_const(before_))
-        if (managed.contains(w)) return w;
+        if (clients_.contains(w)) return w;
     return 0;
 }
 
@@ -99,11 +131,11 @@ void KeyboardFocus::syncWith(const ewmh::OwnWindow& own) {
     if (own.connection) std::free(xcb_get_input_focus_reply(own.connection, xcb_get_input_focus(own.connection), nullptr));
 }
 
-bool KeyboardFocus::isOurs(Window window) { return window && ewmh::windowPid(session_, window) == int(getpid()); }
+bool KeyboardFocus::isOurs(Window window) { return window && pidOf(window) == int(getpid()); }
 
 bool KeyboardFocus::isOthers(Window window) {
     if (!window) return false;
-    if (const int pid = ewmh::windowPid(session_, window); pid > 0) return pid != int(getpid());
+    if (const int pid = pidOf(window); pid > 0) return pid != int(getpid());
     return exists(window);
 }
 
@@ -124,12 +156,12 @@ void KeyboardFocus::take(const ewmh::OwnWindow& own) {
     askedFrom_ = handingBack_ && handBackTo_ && (!active || isOurs(active)) ? handBackTo_ : active;
     syncWith(own);
     requested_ = true;
-    ewmh::activateWindow(session_, own.window);
+    ewmh::activateWindow(session_, own.window, active);
 }
 
 bool KeyboardFocus::holdsKeyboard() {
     if (!session_.isAvailable()) return false;
-    const Window active = ewmh::activeWindow(session_);
+    const Window active = activeWindow();
     return isOurs(active) || pending(active);
 }
 
@@ -151,7 +183,7 @@ void KeyboardFocus::awaitPendingRequest() {
 
 bool KeyboardFocus::handBack(const ewmh::OwnWindow& own) {
     const bool available = session_.isAvailable();
-    const Window active = available ? ewmh::activeWindow(session_) : 0;
+    const Window active = available ? activeWindow() : 0;
     const bool ours = available && isOurs(active);
     const bool held = ours || (available && pending(active));
     if (held && !ours) awaitPendingRequest();
@@ -164,7 +196,7 @@ bool KeyboardFocus::handBack(const ewmh::OwnWindow& own) {
     handBackTo_ = lastWindowStillThere();
     handingBack_ = handBackTo_ != 0;
     if (handBackTo_) {
-        ewmh::activateWindow(session_, handBackTo_);
+        ewmh::activateWindow(session_, handBackTo_, active);
         session_.setInputFocus(handBackTo_);
     } else {
         // No window had the keyboard, or all are gone: the keys go nowhere until the user
@@ -197,7 +229,7 @@ KeyboardFocus::Window KeyboardFocus::keyboardOwner() {
 KeyboardFocus::Window KeyboardFocus::applicationWindow(Window active) {
     if (!active) return handBackTo_;
     // Its process read once: this is asked before every insertion.
-    const int pid = ewmh::windowPid(session_, active);
+    const int pid = pidOf(active);
     if (pid == int(getpid())) return handBackTo_;
     // Seen active now, it is the one to give the keyboard back to, whether or not the
     // change was heard yet.

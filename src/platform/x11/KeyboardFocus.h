@@ -17,6 +17,7 @@
 
 #include "platform/x11/Ewmh.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <memory>
@@ -56,6 +57,13 @@ public:
     // active window itself, or handBackTo() when the active window is ours or none (0 when
     // no other window was active yet: we are never that application).
     Window applicationWindow(Window active);
+    // The process of applicationWindow(activeWindow()); 0 when none is known.
+    int applicationPid();
+    // The active window. While the changes are followed and nothing the server sent waits
+    // unread, it is the one last heard of (the server reports every change): no round trip.
+    Window activeWindow();
+    // The process that owns `window` (its _NET_WM_PID); 0 when it names none.
+    int pidOf(Window window);
     // A window of this process.
     bool isOurs(Window window);
     // A window of another program, that exists.
@@ -89,12 +97,17 @@ private:
     void note(Window window);
     // The latest remembered window that the window manager still manages; 0 for none.
     Window lastWindowStillThere();
+    // Everything the server sent on our connection has been handled: what was heard is
+    // what the server knows.
+    bool heardEverything() const;
+    void clientListChanged();
     // Waits (a moment at most) until the window manager handled our pending request to
     // activate our window.
     void awaitPendingRequest();
     static constexpr int PendingRequestWaitMs = 300;
 
     static constexpr int MaxRemembered = 8;
+    static constexpr int MaxPidsKept = 64;
 
     X11Session& session_;
     DesktopWatch* watch_ = nullptr;
@@ -109,6 +122,12 @@ private:
     // The windows not of ours that were active, latest first.
     QList<Window> before_;
     Window lastActive_ = 0;
+    // Windows' processes as read; a window's number may go to another program's window only
+    // after the window manager let go of it, which changes its client list.
+    QHash<Window, int> pids_;
+    // The window manager's client list while it did not change.
+    QList<Window> clients_;
+    bool clientsKnown_ = false;
     Window nowhere_ = 0;
     bool requested_ = false;
 };

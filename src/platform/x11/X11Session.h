@@ -47,6 +47,8 @@ public:
     ~X11Session() override;
 
     bool isAvailable() const { return m_display != nullptr; }
+    // Events are being handed to the listeners: those not reached yet have not heard of it.
+    bool isDispatching() const { return m_dispatching; }
     _XDisplay* display() const { return m_display; }
     xcb_connection_t* xcbConnection() const;
     Window rootWindow() const { return m_root; }

@@ -110,6 +110,7 @@ bool RbxCharTracking::eventFilter(QObject* watched, QEvent* event) {
 void RbxCharTracking::mouseEntered(int area) {
     switch (area) {
     case WindowArea:
+        ++crossings_;
         if (titleBarTimer_) titleBarTimer_->stop();
         windowEntered();
         break;
@@ -133,10 +134,12 @@ void RbxCharTracking::mouseExited(int area) {
             return;
         }
         // Leaving the window is handled on the next turn of the event loop, after a sheet
-        // or the font list had the chance to report the mouse.
+        // or the font list had the chance to report the mouse, unless the mouse came back
+        // meanwhile (a window of ours shown or raised under it gives a leave and an enter).
         QPointer<RbxCharTracking> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self) self->windowExited();
+        const unsigned crossing = ++crossings_;
+        QTimer::singleShot(0, this, [self, crossing] {
+            if (self && self->crossings_ == crossing) self->windowExited();
         });
         break;
     }

@@ -84,6 +84,9 @@ private:
     std::array<QPointer<QWidget>, 5> tracked_;
     // Polls while the mouse is over the window's title bar, which reports no crossing.
     QTimer* titleBarTimer_ = nullptr;
+    // Counts the window's crossings: a leaving handled on the next turn of the event loop
+    // is void once the mouse entered again meanwhile.
+    unsigned crossings_ = 0;
     // Looks at Shift while the mouse is in the window: the palette gets no key events of
     // its own, and Shift shows or hides the magnifier at once.
     QTimer* modifierTimer_ = nullptr;

@@ -18,6 +18,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDrag>
@@ -32,6 +33,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -214,6 +216,13 @@ int main(int argc, char** argv) {
     Probe probe(field);
     field->installEventFilter(&probe);
     window.installEventFilter(&probe);
+    // The probe is on the bus once its window is on the screen: a test that starts another
+    // window after it then finds that one in front.
+    window.show();
+    QDeadlineTimer mapped(15000);
+    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && !mapped.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    probe.Activate();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.registerObject(QStringLiteral("/Probe"), &probe, QDBusConnection::ExportScriptableSlots) ||
         !bus.registerService(QStringLiteral("org.runebox.TestProbe"))) {
@@ -230,8 +239,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "runebox-probe: cannot stand in for the clipboard utility\n");
         return 1;
     }
-    window.show();
-    probe.Activate();
     return app.exec();
 }
 
