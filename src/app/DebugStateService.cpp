@@ -212,6 +212,8 @@ QVariantMap DebugStateService::state() const {
         {QStringLiteral("recent"), recent},
         {QStringLiteral("selected"), uint(controller_->charView()->selectedCharacter())},
         {QStringLiteral("scroll"), controller_->charView()->scrollValue()},
+        {QStringLiteral("tablePendingCells"), controller_->charView()->pendingCellCount()},
+        {QStringLiteral("tableCellsLeft"), qulonglong(controller_->charView()->cellsLeftForLater())},
         {QStringLiteral("count"), qulonglong(controller_->charView()->table().totalCount())},
         {QStringLiteral("searchRect"), screenRect(controller_->searchField())},
         {QStringLiteral("accent"), KXDynamicColor::accentColorName()},

@@ -138,11 +138,16 @@ TEST(FontsOnDemand, ThePaintsAndSearchesMakeFaceObjectsOnlyForTheFacesTheyUse) {
     }
 }
 
+// Each frame of the table draws only a few new cells here (RUNEBOX_TABLE_FRAME_MS=0): the
+// frames after it draw the cells it left empty, and those end up as they would be drawn
+// in one frame.
 TEST(FontsOnDemand, ScrollingThroughEveryCharacterKeepsFewFacesAndEnginesAndLetsGoOfThemWhenItSettles) {
     writeSetting(QStringLiteral("view"), QStringLiteral("3"));
     Folder folder;
     ASSERT_EQ(folder.copied, FixtureFaces);
-    Copy copy;
+    QProcessEnvironment fewCellsAFrame;
+    fewCellsAFrame.insert(QStringLiteral("RUNEBOX_TABLE_FRAME_MS"), QStringLiteral("0"));
+    Copy copy({}, fewCellsAFrame);
     ASSERT_TRUE(Copy::waitForState([](const QVariantMap& s) {
         return Copy::shownAndPainted(s) && s.value(QStringLiteral("view")).toInt() == 3;
     })) << copy.output().toStdString();
@@ -186,6 +191,7 @@ TEST(FontsOnDemand, ScrollingThroughEveryCharacterKeepsFewFacesAndEnginesAndLets
     EXPECT_LE(openNow(scrolled), rbx::FontFace::OpenFaceLimit);
     EXPECT_LE(mostMapped, rbx::FontFace::OpenFaceLimit + DrawingFontBound);
     EXPECT_EQ(facesTurnedAway(copy.output()), 0) << copy.output().toStdString();
+    EXPECT_GT(scrolled.value(QStringLiteral("tableCellsLeft")).toULongLong(), 0u) << "no frame left cells for later";
 
     // Once the table settled, the faces of what it no longer shows are let go.
     Copy::waitForState([&](const QVariantMap& s) {
@@ -205,6 +211,7 @@ TEST(FontsOnDemand, ScrollingThroughEveryCharacterKeepsFewFacesAndEnginesAndLets
         return scroll(s) == 0 && s.value(QStringLiteral("tablePaintedNs")).toLongLong() > paintedBefore;
     })) << "Home did not go back";
     ASSERT_FALSE(Copy::cellOf(U'A').isEmpty());
+    // (The picture is taken once the frames after Home's drew the cells it left.)
     const QImage back = x11test::screenshot(QStringLiteral("scrolled-back"));
     for (char32_t c : latin) {
         const QRect cell = Copy::cellOf(c);

@@ -73,15 +73,7 @@ uint selected(const QVariantMap& s) { return s.value(QStringLiteral("selected"))
 
 bool hover(char32_t c, const QPoint& offset = QPoint()) { return Copy::pointAtCharacter(c, offset); }
 
-QImage screenshot(const QString& name = {}) {
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    const QString folder = qEnvironmentVariable("RUNEBOX_SCREENSHOTS");
-    if (!folder.isEmpty() && !name.isEmpty()) {
-        QDir().mkpath(folder);
-        shot.save(folder + u'/' + name + QStringLiteral(".png"));
-    }
-    return shot;
-}
+QImage screenshot(const QString& name = {}) { return x11test::screenshot(name); }
 
 X11Session::Window paletteWindow(int pid) {
     X11Session& x = X11Session::shared();

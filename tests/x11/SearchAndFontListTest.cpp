@@ -16,6 +16,7 @@
 #include "ProbeClient.h"
 #include "RuneboxCopy.h"
 #include "RuneboxPrograms.h"
+#include "SheetDriving.h"
 
 #include <QDBusArgument>
 #include <QDir>
@@ -100,7 +101,7 @@ bool markFontsContaining(char32_t c, const QString& name) {
 using x11test::searchShown;
 
 // The screen as the X server shows it.
-QImage screen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
+QImage screen() { return x11test::screenshot({}); }
 
 // Whether a picture holds a dark pixel (a glyph drawn in the table's text colour).
 bool hasInk(const QImage& image) {

@@ -155,11 +155,15 @@ inline double lightness(const QImage& shot, const QRect& area) {
     return n ? sum / n : -1;
 }
 
-// A picture of the screen, written to $RUNEBOX_SCREENSHOTS/<name>.png when that is set.
+// A picture of the screen, written to $RUNEBOX_SCREENSHOTS/<name>.png when that is set (and
+// a name is given).
 inline QImage screenshot(const QString& name) {
+    // The cells a frame of the table left empty are drawn by the frames after it.
+    if (const QVariantMap s = Copy::state(); !s.isEmpty() && s.value(QStringLiteral("tablePendingCells")).toInt() != 0)
+        Copy::waitForState([](const QVariantMap& now) { return now.value(QStringLiteral("tablePendingCells")).toInt() == 0; });
     const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     const QString folder = qEnvironmentVariable("RUNEBOX_SCREENSHOTS");
-    if (!folder.isEmpty()) {
+    if (!folder.isEmpty() && !name.isEmpty()) {
         QDir().mkpath(folder);
         shot.save(folder + u'/' + name + QStringLiteral(".png"));
     }

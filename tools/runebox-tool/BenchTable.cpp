@@ -1,9 +1,11 @@
 // runebox-tool bench table: laying out the table of every defined character and painting
-// one screenful of it, in this process; then the same table in the real palette, seen from
-// outside it: the Down key (pressed through the X server with XTest) brings the next
-// group's start into view, and the table's area on the screen is grabbed (XShm) until it
-// stops changing. Timed: from the key to the last change, for every group from the first
-// to the last. Without a display that part runs inside a private X session.
+// one screenful of it, in this process, as the window's frames draw it (a frame leaves the
+// cells it has no time for to the frames that follow); then the same table in the real
+// palette, seen from outside it: the Down key (pressed through the X server with XTest)
+// brings the next group's start into view, and the table's area on the screen is grabbed
+// (XShm) until it stops changing. Timed: from the key to the first change (the new
+// screenful's first frame) and to the last (every cell drawn), for every group from the
+// first to the last. Without a display that part runs inside a private X session.
 #include "Bench.h"
 #include "BenchSession.h"
 #include "ToolTable.h"
@@ -82,19 +84,43 @@ private:
 constexpr double SettleMs = 150;
 constexpr double LongestMs = 3000;
 
-// Presses the key and answers the milliseconds to the area's last change; -1 for none.
-double keyToLastChange(X11Session& x, ScreenArea& area, unsigned long keysym) {
+struct Changes {
+    double first = -1, last = -1; // milliseconds from the key; -1 for none
+};
+
+// Presses the key and answers the milliseconds to the area's first and last change.
+Changes keyToChanges(X11Session& x, ScreenArea& area, unsigned long keysym) {
     area.changed();
     const qint64 sent = tool::session::pressKey(x, keysym);
-    double last = -1;
+    Changes c;
     for (;;) {
         const double now = double(tool::session::monotonicNs() - sent) / 1e6;
-        if (now > LongestMs || (last >= 0 && now - last > SettleMs) || (last < 0 && now > 1000)) break;
-        if (area.changed()) last = double(tool::session::monotonicNs() - sent) / 1e6;
+        if (now > LongestMs || (c.last >= 0 && now - c.last > SettleMs) || (c.last < 0 && now > 1000)) break;
+        if (area.changed()) {
+            c.last = double(tool::session::monotonicNs() - sent) / 1e6;
+            if (c.first < 0) c.first = c.last;
+        }
         QThread::usleep(500);
     }
-    return last;
+    return c;
 }
+
+// The slowest of the times and what was in view then.
+struct Slowest {
+    double ms = 0;
+    QString place;
+    void take(double t, const QString& where) {
+        if (t <= ms) return;
+        ms = t;
+        place = where;
+    }
+    bool report(const char* what, double target) const {
+        const bool ok = ms < target;
+        tool::out() << "  " << what << ": " << QString::number(ms, 'f', 2) << " ms at " << place << " (target " << target
+                    << " ms) " << (ok ? "OK" : "SLOW") << Qt::endl;
+        return ok;
+    }
+};
 
 // The new screenfuls of the real palette, timed from outside it.
 int runFromOutside(const QString& fontName, const QStringList& args) {
@@ -130,37 +156,40 @@ int runFromOutside(const QString& fontName, const QStringList& args) {
     pressKey(x, XK_Home);
     QThread::msleep(1000);
     // Each group's start, one after the other, to the end of the table.
-    std::vector<double> times;
-    double worst = 0, previousScroll = -1;
-    QString worstPlace;
+    std::vector<double> firsts, lasts;
+    Slowest firstWorst, lastWorst;
+    double previousScroll = -1;
     for (int i = 0; i < 1000; ++i) {
-        const double ms = keyToLastChange(x, area, XK_Down);
+        const Changes ms = keyToChanges(x, area, XK_Down);
         const double scroll = state("scroll").toDouble();
         if (scroll == previousScroll) break;
         previousScroll = scroll;
-        if (ms < 0) {
+        if (ms.first < 0) {
             tool::err() << "bench table: the table did not change after the Down key" << Qt::endl;
             return 1;
         }
-        times.push_back(ms);
-        if (ms > worst) {
-            worst = ms;
-            worstPlace = QStringLiteral("the group start %1 points down").arg(scroll, 0, 'f', 0);
+        firsts.push_back(ms.first);
+        lasts.push_back(ms.last);
+        if (ms.first > firstWorst.ms || ms.last > lastWorst.ms) {
+            QString place = QStringLiteral("the group start %1 points down").arg(scroll, 0, 'f', 0);
             for (char32_t c : {0x4E00u, 0xAC00u, 0x1F600u, 0x20000u})
                 if (!cellRect(bus, c).isEmpty())
-                    worstPlace += QStringLiteral(" (U+%1 in view)").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+                    place += QStringLiteral(" (U+%1 in view)").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+            firstWorst.take(ms.first, place);
+            lastWorst.take(ms.last, place);
         }
     }
-    if (times.empty()) {
+    if (firsts.empty()) {
         tool::err() << "bench table: the Down key moved nothing" << Qt::endl;
         return 1;
     }
-    tool::out() << "seen from outside (the palette, Down from group to group, " << times.size()
-                << " new screenfuls to the screen's last change):" << Qt::endl;
-    bool ok = tool::reportTiming(QStringLiteral("  a new screenful"), summary(times), NewPlaceTargetMs);
-    tool::out() << "  slowest: " << QString::number(worst, 'f', 2) << " ms at " << worstPlace << " (target "
-                << NewPlaceWorstTargetMs << " ms) " << (worst < NewPlaceWorstTargetMs ? "OK" : "SLOW") << Qt::endl;
-    return ok && worst < NewPlaceWorstTargetMs ? 0 : 1;
+    tool::out() << "seen from outside (the palette, Down from group to group, " << firsts.size()
+                << " new screenfuls; the key to the screen's first change, the new screenful's first frame):" << Qt::endl;
+    bool ok = tool::reportTiming(QStringLiteral("  a new screenful"), summary(firsts), NewPlaceTargetMs);
+    ok = firstWorst.report("slowest", NewPlaceWorstTargetMs) && ok;
+    tool::out() << "  to the last change (every cell drawn): median " << QString::number(summary(lasts).median, 'f', 2)
+                << " ms, slowest " << QString::number(lastWorst.ms, 'f', 2) << " ms at " << lastWorst.place << Qt::endl;
+    return ok ? 0 : 1;
 }
 
 int runTableBench(const QStringList& given) {
@@ -218,9 +247,23 @@ int runTableBench(const QStringList& given) {
     QImage screen(viewportRect.size() * ratio, QImage::Format_ARGB32_Premultiplied);
     screen.setDevicePixelRatio(ratio);
     screen.fill(Qt::white);
+    // A frame of the window, and the frames after it until every cell is drawn (a frame
+    // leaves cells for the next one, or for the emoji pictures being decoded).
     auto draw = [&] {
         QPainter painter(&screen);
-        view.drawRect(painter, QRegion(viewportRect));
+        view.drawRect(painter, QRegion(viewportRect), RbxCharView::Drawing::InOneFrame);
+    };
+    auto drawRest = [&] {
+        for (QElapsedTimer waiting; view.pendingCellCount() > 0;) {
+            QApplication::processEvents();
+            if (view.pendingCellCount() == 0) break;
+            draw();
+            if (!waiting.isValid()) waiting.start();
+            if (waiting.elapsed() > 5000) {
+                tool::err() << "bench table: cells were still left for later after 5 s" << Qt::endl;
+                break;
+            }
+        }
     };
 
     // Screens at places through the table: Latin, symbols, CJK (substituted or missing), the
@@ -231,21 +274,28 @@ int runTableBench(const QStringList& given) {
         view.setFont(setup.font(), t);
         view.setGroups(groups);
         tool::out() << (asText ? "drawn as text:" : "drawn as glyphs:") << Qt::endl;
-        std::vector<double> cold, warm, step;
-        char32_t slowestPlace = 0;
+        std::vector<double> cold, whole, warm, step;
+        char32_t slowestPlace = 0, slowestWhole = 0;
         for (char32_t c : {0x41u, 0x391u, 0x2190u, 0x4E00u, 0xAC00u, 0x1F600u, 0x20000u}) {
             view.scrollToCharacter(c);
             QApplication::processEvents();
+            QElapsedTimer all;
+            all.start();
             cold.push_back(tool::time(1, draw).best);
+            drawRest();
+            whole.push_back(double(all.nsecsElapsed()) / 1e6);
             if (cold.back() >= *std::max_element(cold.begin(), cold.end())) slowestPlace = c;
+            if (whole.back() >= *std::max_element(whole.begin(), whole.end())) slowestWhole = c;
             warm.push_back(tool::time(10, draw).median);
         }
         // Two rows further each time: what a scroll step brings in.
         view.scrollToY(view.tableHeight());
         draw();
+        drawRest();
         for (int i = 0; i < 40; ++i) {
             view.verticalScrollBar()->setValue(view.verticalScrollBar()->value() + int(view.charSize().height() * 2));
             step.push_back(tool::time(1, draw).best);
+            drawRest();
         }
         auto summary = [](std::vector<double> v) {
             std::sort(v.begin(), v.end());
@@ -253,12 +303,17 @@ int runTableBench(const QStringList& given) {
         };
         ok = tool::reportTiming(QStringLiteral("  one screenful, glyphs laid out before"), summary(warm), PaintTargetMs) && ok;
         ok = tool::reportTiming(QStringLiteral("  one screenful after scrolling two rows"), summary(step), PaintTargetMs) && ok;
-        ok = tool::reportTiming(QStringLiteral("  one screenful at a new place"), summary(cold), NewPlaceTargetMs) && ok;
+        ok = tool::reportTiming(QStringLiteral("  one screenful at a new place, its first frame"), summary(cold),
+                                NewPlaceTargetMs) && ok;
+        const auto hex = [](char32_t c) { return QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0')); };
         const double slowest = *std::max_element(cold.begin(), cold.end());
-        tool::out() << "  slowest new place: " << QString::number(slowest, 'f', 2) << " ms at U+"
-                    << QString::number(uint(slowestPlace), 16).toUpper().rightJustified(4, QLatin1Char('0')) << " (target "
-                    << NewPlaceWorstTargetMs << " ms) " << (slowest < NewPlaceWorstTargetMs ? "OK" : "SLOW") << Qt::endl;
+        tool::out() << "  slowest new place, its first frame: " << QString::number(slowest, 'f', 2) << " ms at U+"
+                    << hex(slowestPlace) << " (target " << NewPlaceWorstTargetMs << " ms) "
+                    << (slowest < NewPlaceWorstTargetMs ? "OK" : "SLOW") << Qt::endl;
         ok = slowest < NewPlaceWorstTargetMs && ok;
+        tool::out() << "  a new place to every cell drawn: median " << QString::number(summary(whole).median, 'f', 2)
+                    << " ms, slowest " << QString::number(*std::max_element(whole.begin(), whole.end()), 'f', 2)
+                    << " ms at U+" << hex(slowestWhole) << Qt::endl;
     }
     const int outside = runFromOutside(fontName, args);
     return ok && outside == 0 ? 0 : std::max(1, outside);

@@ -104,8 +104,17 @@ void RbxCellTextCache::forgetWhere(const std::function<bool(quint64 key, const E
     }
 }
 
+bool RbxCellTextCache::isDrawn(char32_t c, Kind kind) const {
+    const auto it = cache_.constFind(keyOf(c, kind));
+    return it != cache_.cend() && it->drawn;
+}
+
+void RbxCellTextCache::markDrawn(char32_t c, Kind kind) {
+    if (const auto it = cache_.find(keyOf(c, kind)); it != cache_.end()) it->drawn = true;
+}
+
 const RbxCellText& RbxCellTextCache::text(char32_t c, Kind kind) {
-    const quint64 key = (quint64(kind) << 32) | quint64(c);
+    const quint64 key = keyOf(c, kind);
     auto it = cache_.find(key);
     if (it != cache_.end()) {
         it->showing = showing_;
@@ -126,7 +135,7 @@ const RbxCellText& RbxCellTextCache::text(char32_t c, Kind kind) {
     const bool newFace = std::any_of(fonts.begin(), fonts.end(), [&](const auto* f) { return !fontUses_.contains(f); });
     if (cache_.size() >= MaxEntries || (newFace && fontUses_.size() >= MaxFaces)) clear();
     for (const rbx::qt::DrawingFont* f : fonts) ++fontUses_[f];
-    return cache_.insert(key, Entry{std::move(t), showing_})->text;
+    return cache_.insert(key, Entry{std::move(t), showing_, false})->text;
 }
 
 RbxCellText RbxCellTextCache::fromLine(RbxGlyphLine line) {

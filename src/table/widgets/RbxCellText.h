@@ -53,6 +53,10 @@ public:
     const rbx::Font& emojiFont() const { return emojiFont_; }
 
     const RbxCellText& text(char32_t c, Kind kind);
+    // Whether the text is laid out and was drawn since (Qt holds its glyphs then): drawing
+    // it again costs little.
+    bool isDrawn(char32_t c, Kind kind) const;
+    void markDrawn(char32_t c, Kind kind);
     // Whether the faces that stand in for what the shown font lacks wait to be sorted (done
     // when the first character needs one, unless prepareSubstitutes() did it before).
     bool substitutesPending() const { return layout_.substitutesPending(); }
@@ -76,7 +80,9 @@ private:
     struct Entry {
         RbxCellText text;
         quint64 showing = 0;
+        bool drawn = false;
     };
+    static quint64 keyOf(char32_t c, Kind kind) { return (quint64(kind) << 32) | quint64(c); }
     RbxCellText layOutGlyphs(char32_t c) const;
     // A lone character the colour emoji font draws with one glyph of its own, laid out
     // from the font's tables without shaping it as text.

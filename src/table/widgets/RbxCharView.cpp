@@ -121,6 +121,10 @@ RbxCharView::RbxCharView(RbxCharViewServices services, QWidget* parent)
     settledTimer_->setSingleShot(true);
     settledTimer_->setInterval(SettledAfterMs);
     connect(settledTimer_, &QTimer::timeout, this, &RbxCharView::settled);
+    // Cells left empty for their emoji pictures are drawn once the pictures are decoded.
+    colorPictures_.setOnDecoded(this, [this] {
+        if (!pendingCells_.empty()) drawPendingCells();
+    });
 }
 
 // A scroll through thousands of characters lays out texts by the thousand, in faces by the

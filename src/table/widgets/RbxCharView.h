@@ -193,8 +193,18 @@ public:
     bool isDarkTable() const;
     void setDarkTableOverride(std::optional<bool> dark);
     QColor backgroundColor() const;
+    // How much of its part a drawing draws. Whole: every cell as it looks. InOneFrame (the
+    // window's paint events): once the frame has taken its time, a cell that would cost
+    // more than drawing it again (a text not laid out or not drawn yet, an emoji whose
+    // picture a worker thread still decodes) is left empty and is drawn by the frames that
+    // follow, so that a new screenful shows at once.
+    enum class Drawing { Whole, InOneFrame };
     // Draws the part `region` (viewport coordinates) of the visible table.
-    void drawRect(QPainter& painter, const QRegion& region);
+    void drawRect(QPainter& painter, const QRegion& region, Drawing drawing = Drawing::Whole);
+    // The cells left empty by the last frames, still to be drawn; how many cells frames have
+    // left empty so far.
+    int pendingCellCount() const { return int(pendingCells_.size()); }
+    std::uint64_t cellsLeftForLater() const { return cellsLeft_; }
     // The visible table as an image of the viewport's size.
     QImage renderViewport();
     // Draws glyph bounding boxes and baselines (a debugging aid for all views).
@@ -321,6 +331,12 @@ private:
     std::shared_ptr<RbxCharViewSources> sources_;
     RbxCellTextCache cellTexts_;
     RbxColorGlyphPictures colorPictures_;
+    // Cells left empty by a frame (global indexes), and whether a frame for them is asked for.
+    std::vector<std::size_t> pendingCells_;
+    bool fillScheduled_ = false;
+    std::uint64_t cellsLeft_ = 0;
+    // Asks for a frame of the cells left empty.
+    void drawPendingCells();
     std::unique_ptr<KXToolTip> tooltip_;
     std::unique_ptr<RbxCharSelection> selection_;
     std::unique_ptr<RbxCharTracking> tracking_;

@@ -30,6 +30,22 @@ namespace {
 
 bool boundingBoxSwitch = false;
 
+// A frame of the window draws the cells that cost little, and new ones for this long; the
+// cells after that are left for the next frames. At least MinNewCells new cells are drawn
+// in each frame, however long they take. RUNEBOX_TABLE_FRAME_MS sets another time (0: only
+// the least each frame, as tests of the frames that follow want).
+constexpr qint64 FrameTimeMs = 6;
+constexpr int MinNewCells = 8;
+
+qint64 frameTimeNs() {
+    static const qint64 ns = [] {
+        bool ok = false;
+        const int ms = qEnvironmentVariableIntValue("RUNEBOX_TABLE_FRAME_MS", &ok);
+        return (ok && ms >= 0 ? ms : FrameTimeMs) * 1000000;
+    }();
+    return ns;
+}
+
 QColor white(double level, double alpha = 1) { return QColor::fromRgbF(float(level), float(level), float(level), float(alpha)); }
 
 // The outline a one-pixel pen draws around `r` (its width + 1 by its height + 1 pixels).
@@ -57,8 +73,10 @@ void drawOutline(QPainter& p, const QRect& r, const QColor& color) {
 // One drawing pass over the dirty part of the table.
 class RbxCharViewPainter {
 public:
-    RbxCharViewPainter(RbxCharView& view, QPainter& painter, const QRegion& region);
+    RbxCharViewPainter(RbxCharView& view, QPainter& painter, const QRegion& region, RbxCharView::Drawing drawing);
     void drawTable();
+    // Cells were left for the next frames because the frame's time ran out.
+    bool leftCellsForTime() const { return leftForTime_; }
 
 private:
     double toViewY(double y) const { return top_ - y; }
@@ -68,7 +86,7 @@ private:
     QRect snapped(const QRectF& r) const;
     bool needsToDraw(const QRectF& tableRect) const { return region_.intersects(toView(tableRect).toAlignedRect()); }
 
-    void drawGroup(const RbxTableGroup& g, std::int64_t select, bool pressed);
+    void drawGroup(const RbxTableGroup& g, std::size_t firstIndex, std::int64_t select, bool pressed);
     // Calls f(index, cell rectangle) for each cell of the group the pass draws.
     template <typename F> void forEachCellToDraw(const RbxTableGroup& g, F f) const;
     void prepareColorPictures();
@@ -80,9 +98,14 @@ private:
     // hot corner.
     struct CellLook;
     CellLook cellLook(const RbxTableGroup& g, char32_t c, const QRectF& cell, bool selected, bool pressed) const;
-    void drawCell(const RbxTableGroup& g, char32_t c, const QRectF& cell, bool selected, bool pressed);
+    void drawCell(const CellLook& l);
     void drawCellBackground(const CellLook& l);
     void drawCellContent(const CellLook& l);
+    // In a frame: whether the frame's time for new cells is spent; whether the pictures of a
+    // text's colour glyphs can be had without waiting; a cell left empty for a later frame.
+    bool frameSpent() const;
+    bool picturesReady(const RbxCellText& text);
+    void leaveForLater(const CellLook& l, bool forTime);
     // Whether the fonts' index says no installed font has the cell's character.
     bool knownMissing(const CellLook& l) const;
     // How a cell's text is laid out.
@@ -110,6 +133,10 @@ private:
     double top_;   // the viewport's top edge in table coordinates
     bool dark_;
     KXLayoutManager layoutManager_;
+    const bool inOneFrame_;
+    QElapsedTimer clock_;
+    int newCells_ = 0;
+    bool leftForTime_ = false;
 
     // Fetched once per pass.
     QColor gridColor_, headerColor_, favoriteColor_, recentColor_, selectionColor_, substitutionColor_;
@@ -122,8 +149,24 @@ private:
     char32_t marked_ = 0;
 };
 
-RbxCharViewPainter::RbxCharViewPainter(RbxCharView& view, QPainter& painter, const QRegion& region)
-    : view_(view), p_(painter), region_(region), dark_(view.isDarkTable()) {
+// What one cell shows and how: worked out before anything is drawn.
+struct RbxCharViewPainter::CellLook {
+    char32_t c = 0;
+    std::size_t index = 0; // in the table
+    QRectF cell;
+    std::int32_t kind = 0;
+    bool selected = false, pressed = false;
+    bool ligature = false, isNative = true, emoji = false, favorite = false, recent = false;
+    bool space = false, scaled = false, safe = false;
+    // Selected while a press is in progress (or the hover selection is frozen).
+    bool pressedCell() const { return selected && pressed; }
+};
+
+RbxCharViewPainter::RbxCharViewPainter(RbxCharView& view, QPainter& painter, const QRegion& region,
+                                       RbxCharView::Drawing drawing)
+    : view_(view), p_(painter), region_(region), dark_(view.isDarkTable()),
+      inOneFrame_(drawing == RbxCharView::Drawing::InOneFrame) {
+    clock_.start();
     const double sv = view.scrollValue();
     top_ = double(view.table_.tableHeight()) - sv;
     dirty_ = view.table_.tableRectFromViewport(QRectF(region.boundingRect()), sv);
@@ -168,13 +211,13 @@ void RbxCharViewPainter::drawTable() {
     std::int64_t sum = 0;
     for (const RbxTableGroup& g : view_.table_.groups()) {
         const std::int64_t select = selected == kx::NotFound ? -1 - sum : std::int64_t(selected) - sum;
-        if (g.meetsRect(dirty_)) drawGroup(g, select, pressed);
+        if (g.meetsRect(dirty_)) drawGroup(g, std::size_t(sum), select, pressed);
         sum += std::int64_t(g.count());
     }
-    view_.colorPictures_.finishPrepared();
+    if (!inOneFrame_) view_.colorPictures_.finishPrepared();
 }
 
-void RbxCharViewPainter::drawGroup(const RbxTableGroup& g, std::int64_t select, bool pressed) {
+void RbxCharViewPainter::drawGroup(const RbxTableGroup& g, std::size_t firstIndex, std::int64_t select, bool pressed) {
     if (g.groupKind() == RbxMessageGroupKind) {
         QFont font = QApplication::font();
         font.setPixelSize(16);
@@ -193,7 +236,9 @@ void RbxCharViewPainter::drawGroup(const RbxTableGroup& g, std::int64_t select, 
         return;
     }
     forEachCellToDraw(g, [&](std::size_t i, const QRectF& cell) {
-        drawCell(g, g.characterAtIndex(i), cell, std::int64_t(i) == select, pressed);
+        CellLook l = cellLook(g, g.characterAtIndex(i), cell, std::int64_t(i) == select, pressed);
+        l.index = firstIndex + i;
+        drawCell(l);
     });
 }
 
@@ -272,17 +317,6 @@ void RbxCharViewPainter::drawMessage(const QString& text, const QFont& font, con
     p_.restore();
 }
 
-// What one cell shows and how: worked out before anything is drawn.
-struct RbxCharViewPainter::CellLook {
-    char32_t c = 0;
-    QRectF cell;
-    std::int32_t kind = 0;
-    bool selected = false, pressed = false;
-    bool ligature = false, isNative = true, emoji = false, favorite = false, recent = false;
-    bool space = false, scaled = false, safe = false;
-    // Selected while a press is in progress (or the hover selection is frozen).
-    bool pressedCell() const { return selected && pressed; }
-};
 
 RbxCharViewPainter::CellLook RbxCharViewPainter::cellLook(const RbxTableGroup& g, char32_t c, const QRectF& cell,
                                                           bool selected, bool pressed) const {
@@ -305,9 +339,7 @@ RbxCharViewPainter::CellLook RbxCharViewPainter::cellLook(const RbxTableGroup& g
     return l;
 }
 
-void RbxCharViewPainter::drawCell(const RbxTableGroup& g, char32_t c, const QRectF& cell, bool selected,
-                                  bool pressed) {
-    const CellLook l = cellLook(g, c, cell, selected, pressed);
+void RbxCharViewPainter::drawCell(const CellLook& l) {
     drawCellBackground(l);
     drawCellContent(l);
     drawBadges(l);
@@ -358,16 +390,50 @@ const RbxCellText& RbxCharViewPainter::cellText(const CellLook& l, bool* inNoFon
 
 void RbxCharViewPainter::drawCellContent(const CellLook& l) {
     RbxCharView& v = view_;
+    const RbxCellTextCache::Kind kind = textKind(l, knownMissing(l));
+    if (inOneFrame_ && !v.cellTexts_.isDrawn(l.c, kind)) {
+        if (frameSpent()) {
+            leaveForLater(l, true);
+            return;
+        }
+        ++newCells_;
+    }
     bool inNoFont = false;
     const RbxCellText& text = cellText(l, &inNoFont);
+    if (inOneFrame_ && !picturesReady(text)) {
+        leaveForLater(l, false);
+        return;
+    }
     const QColor color = textColor(l, inNoFont);
     if (l.emoji && !inNoFont) {
         drawGlyphs(text, rbx::cells::emojiTextOrigin(l.cell, v.emojiBox_, v.emojiDescender_), color);
-        return;
+    } else {
+        const double baseline = drawPlacedGlyphs(l, text, color);
+        // A font whose missing glyph is blank still shows that nothing can draw the character.
+        if (inNoFont && !text.hasInk) drawMissingMark(l.cell, baseline, color);
     }
-    const double baseline = drawPlacedGlyphs(l, text, color);
-    // A font whose missing glyph is blank still shows that nothing can draw the character.
-    if (inNoFont && !text.hasInk) drawMissingMark(l.cell, baseline, color);
+    v.cellTexts_.markDrawn(l.c, kind);
+}
+
+bool RbxCharViewPainter::frameSpent() const { return newCells_ >= MinNewCells && clock_.nsecsElapsed() >= frameTimeNs(); }
+
+bool RbxCharViewPainter::picturesReady(const RbxCellText& text) {
+    if (layoutManager_.drawWithShadow()) return true;
+    for (std::size_t r = 0; r < text.fonts.size() && r < std::size_t(text.runs.size()); ++r) {
+        if (!text.fonts[r]->colorBitmaps()) continue;
+        for (quint32 glyph : text.runs[qsizetype(r)].glyphIndexes())
+            if (!view_.colorPictures_.isReady(*text.fonts[r], glyph)) return false;
+    }
+    return true;
+}
+
+// The cell keeps its background, badges and hot corner; its glyphs come in a later frame:
+// at once when the frame's time ran out, once the worker threads decoded its pictures
+// otherwise.
+void RbxCharViewPainter::leaveForLater(const CellLook& l, bool forTime) {
+    view_.pendingCells_.push_back(l.index);
+    ++view_.cellsLeft_;
+    leftForTime_ = leftForTime_ || forTime;
 }
 
 // The pictures of the colour emoji about to be drawn, decoded on the worker threads while
@@ -590,13 +656,28 @@ void RbxCharView::showBoundingBox(bool on) { boundingBoxSwitch = on; }
 
 bool RbxCharView::showsBoundingBox() { return boundingBoxSwitch; }
 
-void RbxCharView::drawRect(QPainter& painter, const QRegion& region) {
+void RbxCharView::drawRect(QPainter& painter, const QRegion& region, Drawing drawing) {
     const KXAppearance::DrawingScope scope(isDarkTable());
-    if (region.contains(viewport()->rect())) {
+    const bool whole = region.contains(viewport()->rect());
+    if (whole) {
         cellTexts_.beginShowing();
         colorPictures_.beginShowing();
     }
-    RbxCharViewPainter(*this, painter, region).drawTable();
+    if (drawing == Drawing::InOneFrame) {
+        // The cells drawn now are left for later again only if they still cost too much.
+        if (whole) pendingCells_.clear();
+        else
+            std::erase_if(pendingCells_, [&](std::size_t i) {
+                return i >= table_.totalCount() ||
+                       region.intersects(viewportRectFromTable(table_.rectForCharacterAtIndex(i)).toAlignedRect());
+            });
+    }
+    RbxCharViewPainter cells(*this, painter, region, drawing);
+    cells.drawTable();
+    if (cells.leftCellsForTime() && !fillScheduled_) {
+        fillScheduled_ = true;
+        QTimer::singleShot(0, this, [this] { drawPendingCells(); });
+    }
     // Sorting every installed face for the font's substitutes is done after the paint, not
     // in the drawing of the first character the font lacks.
     if (cellTexts_.substitutesPending())
@@ -613,10 +694,21 @@ QImage RbxCharView::renderViewport() {
     return image;
 }
 
+void RbxCharView::drawPendingCells() {
+    fillScheduled_ = false;
+    QRect dirty;
+    for (std::size_t i : pendingCells_)
+        if (i < table_.totalCount())
+            dirty |= viewportRectFromTable(table_.rectForCharacterAtIndex(i)).toAlignedRect().adjusted(0, 0, 1, 1);
+    dirty &= viewport()->rect();
+    if (dirty.isEmpty()) pendingCells_.clear();
+    else viewport()->update(dirty);
+}
+
 void RbxCharView::paintEvent(QPaintEvent* event) {
     {
         QPainter painter(viewport());
-        drawRect(painter, event->region());
+        drawRect(painter, event->region(), Drawing::InOneFrame);
     }
     settledTimer_->start();
     emit painted();

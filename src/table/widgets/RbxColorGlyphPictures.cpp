@@ -1,5 +1,7 @@
 #include "table/widgets/RbxColorGlyphPictures.h"
 
+#include "core/MainThread.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QSet>
@@ -77,6 +79,7 @@ struct RbxColorGlyphPictures::Pending {
         j.picture = decodeBitmap(*j.bitmaps, j.scale, j.key.glyph);
         j.state.store(Done);
         j.state.notify_all();
+        if (++doneCount == jobs.size() && decoded) decoded();
     }
     // What a worker thread does: the jobs one by one, from the first no thread took.
     void work() {
@@ -94,20 +97,36 @@ struct RbxColorGlyphPictures::Pending {
 
     std::vector<Job> jobs;
     std::atomic<std::size_t> next{0};
-    quint64 showing = 0; // of the drawing that asked for them
+    std::atomic<std::size_t> doneCount{0};
+    std::function<void()> decoded; // called by the thread that decoded the last one
+    quint64 showing = 0;           // of the drawing that asked for them
 };
 
+void RbxColorGlyphPictures::setOnDecoded(QObject* context, std::function<void()> decoded) {
+    decodedContext_ = context;
+    decoded_ = std::move(decoded);
+}
+
 void RbxColorGlyphPictures::prepare(const std::vector<Request>& requests) {
-    finishPrepared();
     std::vector<std::pair<Key, const Request*>> todo;
     QSet<Key> queued;
-    for (const Request& r : requests) {
-        if (!r.font || !r.font->colorBitmaps()) continue;
-        const Key key = keyOf(*r.font, r.glyph);
-        if (pictures_.contains(key) || queued.contains(key)) continue;
-        queued.insert(key);
-        todo.emplace_back(key, &r);
-    }
+    const auto collect = [&] {
+        todo.clear();
+        queued.clear();
+        for (const Request& r : requests) {
+            if (!r.font || !r.font->colorBitmaps()) continue;
+            const Key key = keyOf(*r.font, r.glyph);
+            if (pictures_.contains(key) || queued.contains(key)) continue;
+            queued.insert(key);
+            todo.emplace_back(key, &r);
+        }
+    };
+    collect();
+    // What is being decoded already goes on (a frame that draws the cells left for later
+    // asks for the same pictures again).
+    if (std::all_of(todo.begin(), todo.end(), [&](const auto& t) { return pendingIndex_.contains(t.first); })) return;
+    abandonPrepared();
+    collect();
     if (todo.empty()) return;
     if (todo.size() < ShareAbove) {
         for (const auto& [key, r] : todo) insert(key, r->font->colorBitmaps(), decode(*r->font, r->glyph));
@@ -122,6 +141,8 @@ void RbxColorGlyphPictures::prepare(const std::vector<Request>& requests) {
         pendingIndex_.insert(j.key, i);
     }
     pending->showing = showing_;
+    if (decoded_ && decodedContext_)
+        pending->decoded = [context = decodedContext_, fn = decoded_] { kx::runOnMain(context, fn); };
     pending_ = pending;
     const int helpers = std::min(pool_.maxThreadCount(), int(todo.size() / (ShareAbove / 2)));
     for (int h = 0; h < helpers; ++h) pool_.start([pending] { pending->work(); });
@@ -132,6 +153,26 @@ void RbxColorGlyphPictures::keepPending(std::size_t index) {
     pendingIndex_.remove(j.key);
     insert(j.key, j.bitmaps, std::move(j.picture), pending_->showing);
     if (pendingIndex_.isEmpty()) pending_.reset();
+}
+
+void RbxColorGlyphPictures::abandonPrepared() {
+    const std::shared_ptr<Pending> pending = std::move(pending_);
+    if (!pending) return;
+    // No worker takes another; the ones begun finish for nobody.
+    pending->next.store(pending->jobs.size());
+    for (Pending::Job& j : pending->jobs)
+        if (j.state.load() == Pending::Done && pendingIndex_.contains(j.key))
+            insert(j.key, j.bitmaps, std::move(j.picture), pending->showing);
+    pendingIndex_.clear();
+}
+
+bool RbxColorGlyphPictures::isReady(const rbx::qt::DrawingFont& font, quint32 glyph) {
+    if (!font.colorBitmaps()) return true;
+    const auto p = pendingIndex_.constFind(keyOf(font, glyph));
+    if (p == pendingIndex_.cend()) return true;
+    if (pending_->jobs[*p].state.load() != Pending::Done) return false;
+    keepPending(*p);
+    return true;
 }
 
 void RbxColorGlyphPictures::finishPrepared() {

@@ -4,7 +4,7 @@
 // drawing needs are decoded on worker threads, in the order the drawing asks for them,
 // while the drawing goes on with the cells before them: the drawing waits only for a
 // picture it reaches before a worker finished it, and decodes one no worker has begun
-// itself. Qt would decode each emoji's PNG twice on its first drawing (once to measure
+// itself; a drawing that may leave a cell for later asks isReady() and never waits. Qt would decode each emoji's PNG twice on its first drawing (once to measure
 // it), one after the other. Main thread only; the decoding threads are the object's own.
 
 #include "table/widgets/RbxQtFonts.h"
@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QThreadPool>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -38,7 +39,14 @@ public:
 
     // Begins decoding the pictures of these glyphs (of fonts with colour bitmaps) that are
     // not kept yet, in this order, on the worker threads; a few are decoded at once here.
+    // The pictures prepared before and not decoded yet are dropped.
     void prepare(const std::vector<Request>& requests);
+    // `decoded` runs on the main thread (through `context`) once the worker threads have
+    // decoded every picture of a prepare().
+    void setOnDecoded(QObject* context, std::function<void()> decoded);
+    // Whether the picture of a glyph can be had without waiting: kept, or decoded by now
+    // (kept then), or never prepared.
+    bool isReady(const rbx::qt::DrawingFont& font, quint32 glyph);
     // The picture of a glyph at the font's size: a prepared one once it is decoded, else
     // decoded now; null when the glyph has none (Qt draws it then).
     const Picture* picture(const rbx::qt::DrawingFont& font, quint32 glyph);
@@ -82,6 +90,8 @@ private:
 
     // Waits for (or decodes) the prepared picture `index` and keeps it.
     void keepPending(std::size_t index);
+    // Keeps the prepared pictures decoded by now and drops the others.
+    void abandonPrepared();
 
     QHash<Key, Entry> pictures_;
     std::shared_ptr<Pending> pending_;
@@ -89,4 +99,6 @@ private:
     qsizetype bytes_ = 0;
     quint64 showing_ = 1, clock_ = 0;
     QThreadPool pool_;
+    QObject* decodedContext_ = nullptr;
+    std::function<void()> decoded_;
 };

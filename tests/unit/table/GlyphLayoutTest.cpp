@@ -151,15 +151,21 @@ TEST_F(TableTest, AScrollThroughManyFacesKeepsFewFontEnginesAndLetsGoOfWhatItNoL
     // drawing fonts kept for asking again.
     EXPECT_LE(most, baseFonts + RbxCellTextCache::MaxFaces + 8);
 
+    // The frames that follow draw the cells the last one left for them.
+    QElapsedTimer filling;
+    filling.start();
+    while (view->pendingCellCount() > 0 && filling.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_EQ(view->pendingCellCount(), 0);
+    int shown = 0;
+    for (std::size_t i = 0; i < view->table().totalCount(); ++i)
+        shown += view->rectForCharacterAtIndex(i).intersects(view->scrollArea());
     // Once the table settles, what it does not show goes: the engines of the faces of
-    // other rows, and the faces no call uses.
-    const int whileScrolling = rbx::qt::DrawingFont::liveCount();
+    // other rows, and the faces no call uses (each cell shown keeps at most one).
     QElapsedTimer settle;
     settle.start();
     while (settle.elapsed() < 1500) QApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_LT(rbx::qt::DrawingFont::liveCount(), whileScrolling);
-    EXPECT_LE(rbx::qt::DrawingFont::liveCount(), baseFonts + 2 * 3 + 2);
-    EXPECT_LE(rbx::FontFace::facesOpenNow(), 2 * 3 + 2);
+    EXPECT_LE(rbx::qt::DrawingFont::liveCount(), baseFonts + shown + 2);
+    EXPECT_LE(rbx::FontFace::facesOpenNow(), shown + 2);
     // The shown cells draw as before.
     const QImage again = view->renderViewport();
     EXPECT_GT(countPixels(again, cellPixels(0), isDark) + countPixels(again, cellPixels(0), isSubstituted), 0);

@@ -154,6 +154,9 @@ TEST_F(TableTest, SelectionChangeRepaintsTheChangedCells) {
     PaintSpy spy;
     view->viewport()->installEventFilter(&spy);
     QApplication::processEvents();
+    // (Cells the first frame left for later are drawn first.)
+    ASSERT_TRUE(rbxtest::waitFor([&] { return view->pendingCellCount() == 0; }));
+    QApplication::processEvents();
     spy.painted = QRegion();
     view->selectCharacterAtIndex(5);
     ASSERT_TRUE(rbxtest::waitFor([&] { return !spy.painted.isEmpty(); }));
