@@ -45,6 +45,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <cmath>
 #include <QCoreApplication>
@@ -105,6 +106,12 @@ DebugStateService::DebugStateService(RbxCharWindowController* controller, RbxDef
     });
     // The pointer events the application's windows take, before any widget sees them.
     qApp->installEventFilter(this);
+    if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance(thread()))
+        connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            timespec ts{};
+            clock_gettime(CLOCK_MONOTONIC, &ts);
+            idleNs_ = qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+        });
 }
 
 bool DebugStateService::eventFilter(QObject* watched, QEvent* event) {
@@ -222,6 +229,7 @@ QVariantMap DebugStateService::state() const {
         {QStringLiteral("focus"), QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString()},
         {QStringLiteral("tablePaintedNs"), tablePaintedNs_},
         {QStringLiteral("fontPaintedNs"), fontPaintedNs_},
+        {QStringLiteral("idleNs"), idleNs_},
         {QStringLiteral("tableSearch"), tableSearch_},
         {QStringLiteral("facesOpened"), qulonglong(rbx::FontFace::facesOpened())},
         {QStringLiteral("facesOpen"), rbx::FontFace::facesOpenNow()},

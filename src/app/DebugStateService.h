@@ -20,6 +20,8 @@
 //                     fontPaintedNs (x: the same after the table's first paint with the
 //                     selected font, 0 before),
 //                     tableSearch (s: the search whose result that paint showed),
+//                     idleNs (x: CLOCK_MONOTONIC when the event loop last had nothing left
+//                     to do and went to sleep: everything asked before it is on the screen),
 //                     facesOpened (t: how often the process opened a font face),
 //                     facesOpen (i: the faces open now),
 //                     faceObjects (i: the font face objects alive, open or not),
@@ -140,6 +142,7 @@ private:
     std::uint64_t facesOpenedAtStart_ = 0;
     qint64 tablePaintedNs_ = 0;
     qint64 fontPaintedNs_ = 0;
+    qint64 idleNs_ = 0;
     QString paintedFont_; // the PostScript name fontPaintedNs_ is of
     QString tableSearch_;
     QVariantList pointer_;

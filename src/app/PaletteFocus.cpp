@@ -2,6 +2,9 @@
 
 #include "app/PanelHints.h"
 #include "app/RbxCharWindow.h"
+#include "core/Log.h"
+#include "kxlib/RbxDefaults.h"
+#include "kxlib/SettingsKeys.h"
 #include "platform/x11/KeyboardFocus.h"
 
 #include <QApplication>
@@ -17,6 +20,16 @@ PaletteFocus::PaletteFocus(std::shared_ptr<KeyboardFocus> keyboard, QObject* par
 }
 
 PaletteFocus::~PaletteFocus() = default;
+
+namespace {
+
+// With the "logFocus" setting on, every transition of the keyboard is logged.
+void logTransition(const QString& what, const QString& hold) {
+    if (RbxDefaults::userDefaults().boolForKey(rbx::key::logFocus))
+        kx::log(QStringLiteral("FOCUS: %1 (held for: %2)").arg(what, hold));
+}
+
+} // namespace
 
 void PaletteFocus::attachWindow(RbxCharWindow& window) {
     window_ = &window;
@@ -98,6 +111,7 @@ void PaletteFocus::closed() { handBack(); }
 void PaletteFocus::deactivateApplication() { handBack(); }
 
 void PaletteFocus::otherWindowActivated() {
+    logTransition(QStringLiteral("another window activated"), holdName(hold_));
     // The user chose another window: the palette no longer takes the keyboard, and never
     // activates a window the user has left.
     if (hold_ == Hold::None && !takeWhenShown_) return;  // our own hand-back, say
@@ -108,6 +122,7 @@ void PaletteFocus::otherWindowActivated() {
 }
 
 void PaletteFocus::ourWindowActivated(unsigned long window) {
+    logTransition(QStringLiteral("our window activated"), holdName(hold_));
     // The palette that does not hold the keyboard was activated all the same (a toolkit
     // activates the window a closed dialog hung from): the keyboard goes back at once.
     if (hold_ != Hold::None || takeWhenShown_ || !window_ || !window_->isVisible()) return;
@@ -117,6 +132,7 @@ void PaletteFocus::ourWindowActivated(unsigned long window) {
 // ---------------------------------------------------------------- the X side
 
 void PaletteFocus::take(Hold why) {
+    logTransition(QStringLiteral("take"), holdName(why));
     hold_ = why;
     restingAt_.reset();
     if (!window_) return;
@@ -138,6 +154,7 @@ void PaletteFocus::takeOnceShown() {
 }
 
 void PaletteFocus::handBack() {
+    logTransition(QStringLiteral("hand back"), holdName(hold_));
     hold_ = Hold::None;
     takeWhenShown_ = false;
     // The input hint goes off first, so that the window manager does not hand the keyboard

@@ -322,6 +322,11 @@ TEST_P(ActivatedWindow, GetsTheCharacterWhateverThePointerDid) {
     x11test::pointTo(x11test::frameOf(x11test::windowOfPid(mousepad.pid())).center());
     x11test::click();
     ASSERT_TRUE(mousepad.waitForKeyboardFocus());
+    // Every transition of the keyboard is in the palette's log, for a failure to show.
+    ASSERT_EQ(x11test::run(x11test::Tool, {QStringLiteral("defaults"), QStringLiteral("write"),
+                                           QStringLiteral("org.runebox.Runebox"), QStringLiteral("logFocus"),
+                                           QStringLiteral("YES")}),
+              0);
     Copy copy;
     const int palette = int(copy.process().processId());
     ASSERT_TRUE(Copy::waitForState(Copy::shownAndPainted)) << copy.output().toStdString();

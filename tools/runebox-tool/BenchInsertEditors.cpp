@@ -247,11 +247,16 @@ int runEditors(const QStringList& args) {
         }
         next = std::size_t(std::find(cells.begin(), cells.end(), c) - cells.begin());
         moveTo(x, cell.center());
-        // A hand clicks once the palette has answered the pointer: the cell selected and
-        // magnified, the keyboard taken for the pointer. The time runs from the click.
-        if (!poll(bus, 5000, [c](const QVariantMap& s) {
-                return s.value(QStringLiteral("selected")).toUInt() == uint(c) && s.value(QStringLiteral("magnified")).toUInt() == uint(c) &&
-                       s.value(QStringLiteral("keyboardHold")).toString() == QLatin1String("pointer");
+        // A hand clicks once the palette has answered the pointer on the screen: the cell
+        // selected and magnified, the keyboard taken for the pointer, and all of it drawn (its
+        // event loop went idle after it said so). The time runs from the click.
+        qint64 answered = 0;
+        if (!poll(bus, 5000, [c, &answered](const QVariantMap& s) {
+                if (answered) return s.value(QStringLiteral("idleNs")).toLongLong() > answered;
+                if (s.value(QStringLiteral("selected")).toUInt() == uint(c) && s.value(QStringLiteral("magnified")).toUInt() == uint(c) &&
+                    s.value(QStringLiteral("keyboardHold")).toString() == QLatin1String("pointer"))
+                    answered = monotonicNs();
+                return false;
             })) {
             ++failedClicks;
             continue;
