@@ -68,7 +68,7 @@ QStringList takePostScriptNames(FcFontSet* set) {
 } // namespace
 
 FontconfigBackend::FontconfigBackend() {
-    FcInit();
+    initFontconfig();
     prepareFontconfigShortcuts();
     debounce_.setSingleShot(true);
     debounce_.setInterval(100);

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -115,6 +116,29 @@ extern "C" FcFontSet* FcFontList(FcConfig* config, FcPattern* pattern, FcObjectS
 }
 
 namespace rbx {
+
+void initFontconfig() {
+    static const bool once = [] {
+        // fontconfig's own start reads its debugging switches; it is taken when they are set.
+        const char* debug = std::getenv("FC_DEBUG");
+        if (debug && *debug) return FcInit() != FcFalse;
+        FcConfig* config = FcConfigCreate();
+        if (!config) return FcInit() != FcFalse;
+        bool cacheFolders = false;
+        if (FcConfigParseAndLoad(config, nullptr, FcTrue)) {
+            if (FcStrList* dirs = FcConfigGetCacheDirs(config)) {
+                cacheFolders = FcStrListNext(dirs) != nullptr;
+                FcStrListDone(dirs);
+            }
+        }
+        // A configuration that cannot be read, or names no cache folder, is completed by
+        // fontconfig's own start (its fallback configuration, its default cache folders).
+        const bool current = cacheFolders && FcConfigSetCurrent(config);
+        FcConfigDestroy(config);  // held by fontconfig when current
+        return current || FcInit() != FcFalse;
+    }();
+    (void)once;
+}
 
 bool prepareFontconfigShortcuts() { return fontconfigMatch() != nullptr && fontconfigList() != nullptr; }
 

@@ -14,6 +14,13 @@
 
 namespace rbx {
 
+// Makes fontconfig's configuration (its files, as FONTCONFIG_FILE or the default name them)
+// and the installed faces current, as FcInit does, without parsing the configuration
+// templates beside them (conf.avail), which FcInit reads only to describe them to
+// fc-conflist: a third of fontconfig's start. Called before anything else uses fontconfig;
+// later calls do nothing.
+void initFontconfig();
+
 // Looks up fontconfig's own functions, which the other questions are handed to; answers
 // whether they were found. Called by the font backend, so that every program with fonts
 // holds the shortcuts.

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 TEST(DesktopFonts, OrthographiesOfLanguages) {
     const kx::CharSet de = rbx::orthographyOfLanguage(QStringLiteral("de"));
@@ -196,4 +197,44 @@ TEST(DesktopFonts, AListOfEveryFaceByFileHasFontconfigsEntriesAndValues) {
     FcFontSetDestroy(theirs);
     FcPatternDestroy(all);
     FcObjectSetDestroy(os);
+}
+
+TEST(DesktopFonts, TheCurrentConfigurationIsFontconfigsOwnWithTheSameFilesFacesAndRules) {
+    rbx::FontconfigBackend backend;  // made fontconfig's configuration current
+    FcConfig* current = FcConfigReference(nullptr);
+    FcConfig* own = FcInitLoadConfigAndFonts();  // as fontconfig's own start makes it
+    ASSERT_TRUE(current && own);
+    auto strings = [](FcStrList* list) {
+        std::vector<std::string> out;
+        while (FcChar8* s = list ? FcStrListNext(list) : nullptr) out.emplace_back(reinterpret_cast<const char*>(s));
+        if (list) FcStrListDone(list);
+        return out;
+    };
+    EXPECT_EQ(strings(FcConfigGetConfigFiles(current)), strings(FcConfigGetConfigFiles(own)));
+    EXPECT_EQ(strings(FcConfigGetFontDirs(current)), strings(FcConfigGetFontDirs(own)));
+    EXPECT_EQ(strings(FcConfigGetCacheDirs(current)), strings(FcConfigGetCacheDirs(own)));
+    EXPECT_EQ(FcConfigGetRescanInterval(current), FcConfigGetRescanInterval(own));
+    auto files = [](FcConfig* config) {
+        std::vector<std::string> out;
+        const FcFontSet* set = FcConfigGetFonts(config, FcSetSystem);
+        for (int i = 0; set && i < set->nfont; ++i) {
+            FcChar8* f = nullptr;
+            FcPatternGetString(set->fonts[i], FC_FILE, 0, &f);
+            out.emplace_back(f ? reinterpret_cast<const char*>(f) : "");
+        }
+        return out;
+    };
+    EXPECT_EQ(files(current), files(own));
+    // The rules apply alike: a generic name and a language go through the same substitutions.
+    for (const char* name : {"sans-serif", "monospace", "serif:lang=ja", "Sans Serif:weight=200"}) {
+        FcPattern* a = FcNameParse(reinterpret_cast<const FcChar8*>(name));
+        FcPattern* b = FcPatternDuplicate(a);
+        FcConfigSubstitute(current, a, FcMatchPattern);
+        FcConfigSubstitute(own, b, FcMatchPattern);
+        EXPECT_TRUE(FcPatternEqual(a, b)) << name;
+        FcPatternDestroy(a);
+        FcPatternDestroy(b);
+    }
+    FcConfigDestroy(own);
+    FcConfigDestroy(current);
 }
