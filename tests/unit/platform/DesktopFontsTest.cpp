@@ -238,3 +238,50 @@ TEST(DesktopFonts, TheCurrentConfigurationIsFontconfigsOwnWithTheSameFilesFacesA
     FcConfigDestroy(own);
     FcConfigDestroy(current);
 }
+
+TEST(DesktopFonts, EveryFacesLanguagesAnswerAsFontconfigsOwnWhenAskedAgain) {
+    rbx::FontconfigBackend backend;  // holds the program's FcLangSetHasLang
+    using HasLang = FcLangResult (*)(const FcLangSet*, const FcChar8*);
+    const auto fontconfigsOwn = reinterpret_cast<HasLang>(dlsym(RTLD_NEXT, "FcLangSetHasLang"));
+    ASSERT_NE(fontconfigsOwn, nullptr);
+    ASSERT_NE(fontconfigsOwn, &FcLangSetHasLang);
+    // Qt's languages of writing systems, territories of them, one fontconfig lacks, and
+    // the same texts at other addresses.
+    const std::vector<std::string> langs = {"en", "el", "ru", "hy", "he", "ar", "syr", "div", "hi", "bn", "pa", "gu",
+                                      "or", "ta", "te", "kn", "ml", "si", "th", "lo", "bo", "my", "ka", "km",
+                                      "zh-cn", "zh-tw", "ja", "ko", "vi", "sga", "non", "man", "zh-hk", "pt-br",
+                                      "sr", "az-ir", "xx", "en-gb", "ZH-TW"};
+    const std::vector<std::string> copies = langs;
+    // Sets of their own: one with a language outside fontconfig's table, an empty one.
+    FcLangSet* own = FcLangSetCreate();
+    FcLangSetAdd(own, reinterpret_cast<const FcChar8*>("xx-yy"));
+    FcLangSetAdd(own, reinterpret_cast<const FcChar8*>("zh-tw"));
+    FcLangSet* empty = FcLangSetCreate();
+    std::vector<const FcLangSet*> sets = {own, empty};
+    for (FcSetName which : {FcSetSystem, FcSetApplication}) {
+        const FcFontSet* set = FcConfigGetFonts(nullptr, which);
+        for (int i = 0; set && i < set->nfont; ++i) {
+            FcLangSet* ls = nullptr;
+            if (FcPatternGetLangSet(set->fonts[i], FC_LANG, 0, &ls) == FcResultMatch) sets.push_back(ls);
+        }
+    }
+    int differentAnswers = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (const FcLangSet* ls : sets) {
+            for (const std::vector<std::string>* list : {&langs, &copies}) {
+                for (const std::string& l : *list) {
+                    const auto* lang = reinterpret_cast<const FcChar8*>(l.c_str());
+                    const FcLangResult theirs = fontconfigsOwn(ls, lang);
+                    ASSERT_EQ(FcLangSetHasLang(ls, lang), theirs) << l << " round " << round;
+                    if (theirs != fontconfigsOwn(own, lang)) ++differentAnswers;
+                }
+            }
+        }
+    }
+    // The sets differ in their answers, so that one set's answers given for another would show.
+    if (sets.size() > 3) {
+        EXPECT_GT(differentAnswers, 0);
+    }
+    FcLangSetDestroy(own);
+    FcLangSetDestroy(empty);
+}
