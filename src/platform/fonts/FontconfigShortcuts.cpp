@@ -36,6 +36,17 @@ bool names(const FcObjectSet* objects, const char* object) {
     return false;
 }
 
+// A configuration (the current one for null) referenced while it lives.
+struct Held {
+    explicit Held(FcConfig* c) : config(FcConfigReference(c)) {}
+    ~Held() {
+        if (config) FcConfigDestroy(config);
+    }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    FcConfig* config;
+};
+
 // Every face's entry, installed faces first; null when the set cannot be made. An entry is
 // handed out itself (referenced, not copied) unless it holds an object that is not asked
 // for and that a reader may look for without asking (anti-aliasing); then it is cut down to
@@ -43,9 +54,11 @@ bool names(const FcObjectSet* objects, const char* object) {
 FcFontSet* everyFace(FcConfig* config, const FcObjectSet* objects) {
     FcFontSet* out = FcFontSetCreate();
     if (!out) return nullptr;
+    // Held while its faces are read: another thread may make a new configuration current.
+    const Held held(config);
     const bool antialiasAsked = names(objects, FC_ANTIALIAS);
     for (FcSetName which : {FcSetSystem, FcSetApplication}) {
-        const FcFontSet* set = FcConfigGetFonts(config, which);
+        const FcFontSet* set = held.config ? FcConfigGetFonts(held.config, which) : nullptr;
         for (int i = 0; set && i < set->nfont; ++i) {
             FcPattern* entry = set->fonts[i];
             FcValue v;
@@ -176,10 +189,11 @@ extern "C" FcLangResult FcLangSetHasLang(const FcLangSet* ls, const FcChar8* lan
 
 // Defined by the program, so that the libraries' calls (Qt's) come here as well.
 extern "C" FcPattern* FcFontMatch(FcConfig* config, FcPattern* pattern, FcResult* result) {
-    if (FcPattern* face = pattern ? namedFace(config, pattern) : nullptr) {
+    const Held held(config);
+    if (FcPattern* face = pattern && held.config ? namedFace(held.config, pattern) : nullptr) {
         // What fontconfig does with the face it picks: the pattern's wishes and the face's
         // entry through the configuration's rules for fonts.
-        if (FcPattern* prepared = FcFontRenderPrepare(config, pattern, face)) {
+        if (FcPattern* prepared = FcFontRenderPrepare(held.config, pattern, face)) {
             if (result) *result = FcResultMatch;
             return prepared;
         }
