@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/CrashReports.h"
+#include "app/FontStart.h"
 #include "app/PaletteAssembly.h"
 #include "app/RbxCharAppController.h"
 #include "app/RbxCharApplication.h"
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // fontconfig's configuration is read while the toolkit starts.
+    FontStart fonts;
     RbxCharApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Runebox"));
     QApplication::setOrganizationName(QStringLiteral("Runebox"));
@@ -89,6 +92,9 @@ int main(int argc, char** argv) {
         return r.ok ? 0 : 1;
     }
 
+    // Qt's font database is filled while the palette is made; the filling ends before the
+    // application object goes.
+    const FontStart::Filling filling(fonts);
     RbxDefaults& settings = PaletteAssembly::installProgramSettings();
     // A crash leaves a report for the diagnostics report to list.
     if (!crashreports::install()) kx::log(QStringLiteral("no crash reports: %1 cannot be made").arg(crashreports::folder()));

@@ -180,6 +180,17 @@ private:
 
     // Character data up to the closing tag of `name`.
     bool readText(QByteArrayView name, QString& out) {
+        // Mostly one run of plain characters with the closing tag right after it.
+        if (const qsizetype end = s_.sliced(i_).indexOf('<'); end >= 0) {
+            const QByteArrayView run = s_.sliced(i_, end);
+            const QByteArrayView after = s_.sliced(i_ + end);
+            if (!run.contains('&') && after.size() >= name.size() + 3 && after[1] == '/' &&
+                after.sliced(2, name.size()) == name && after[2 + name.size()] == '>') {
+                if (!run.isEmpty()) append(out, run);
+                i_ += end + name.size() + 3;
+                return true;
+            }
+        }
         for (;;) {
             if (i_ >= s_.size()) return fail(QStringLiteral("unterminated <%1>").arg(text(name)));
             const char c = s_[i_];

@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
+#include <QHash>
 #include <QStandardPaths>
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace rbx {
 
@@ -23,10 +25,32 @@ QString patternString(FcPattern* p, const char* object) {
 }
 
 // Outline formats that carry the SFNT tables the model reads come first.
-int formatRank(const QString& format) {
-    if (format == QLatin1String("TrueType") || format == QLatin1String("CFF")) return 0;
-    return 1;
+int formatRank(FcPattern* p) {
+    FcChar8* format = nullptr;
+    if (FcPatternGetString(p, FC_FONTFORMAT, 0, &format) != FcResultMatch || !format) return 1;
+    const QByteArrayView f(reinterpret_cast<const char*>(format));
+    return f == "TrueType" || f == "CFF" ? 0 : 1;
 }
+
+// The texts of the faces' entries, each distinct text made once and shared: the faces of a
+// family have its name, most faces one of a few style names, the faces of a collection its
+// file. The bytes looked up are fontconfig's, alive as long as its configuration.
+class EntryTexts {
+public:
+    QString operator()(FcPattern* p, const char* object) {
+        FcChar8* s = nullptr;
+        if (FcPatternGetString(p, object, 0, &s) != FcResultMatch || !s) return QString();
+        const QByteArrayView bytes(reinterpret_cast<const char*>(s));
+        const auto known = texts_.constFind(bytes);
+        if (known != texts_.constEnd()) return *known;
+        QString text = QString::fromUtf8(bytes);
+        texts_.insert(bytes, text);
+        return text;
+    }
+
+private:
+    QHash<QByteArrayView, QString> texts_;
+};
 
 QStringList userFontFolders() {
     QStringList dirs;
@@ -68,7 +92,7 @@ QStringList takePostScriptNames(FcFontSet* set) {
 } // namespace
 
 FontconfigBackend::FontconfigBackend() {
-    FcInit();
+    initFontconfig();
     prepareFontconfigShortcuts();
     debounce_.setSingleShot(true);
     debounce_.setInterval(100);
@@ -164,6 +188,7 @@ QList<FaceInfo> bestFaces(const QString& only = QString()) {
     QList<FaceInfo> faces;
     QList<int> ranks;
     QHash<QString, qsizetype> byName;
+    EntryTexts texts;
     if (only.isNull()) {
         qsizetype n = 0;
         forEachEntry([&n](FcPattern*) { ++n; });
@@ -177,15 +202,15 @@ QList<FaceInfo> bestFaces(const QString& only = QString()) {
         if (!only.isNull() && onlyName != reinterpret_cast<const char*>(psName)) return;
         FaceInfo info;
         info.postScriptName = QString::fromUtf8(reinterpret_cast<const char*>(psName));
-        info.file = patternString(p, FC_FILE);
+        info.file = texts(p, FC_FILE);
         if (info.file.isEmpty()) return;
-        const int rank = formatRank(patternString(p, FC_FONTFORMAT));
+        const int rank = formatRank(p);
         const auto known = byName.constFind(info.postScriptName);
         if (known != byName.constEnd() &&
             (rank > ranks.at(*known) || (rank == ranks.at(*known) && info.file >= faces.at(*known).file)))
             return;
-        info.family = patternString(p, FC_FAMILY);
-        info.style = patternString(p, FC_STYLE);
+        info.family = texts(p, FC_FAMILY);
+        info.style = texts(p, FC_STYLE);
         info.setFullName(patternString(p, FC_FULLNAME));
         int index = 0;
         if (FcPatternGetInteger(p, FC_INDEX, 0, &index) == FcResultMatch) info.index = index;
@@ -208,22 +233,14 @@ void FontconfigBackend::loadFaces() {
     facesLoaded_ = true;
     faces_.clear();
     byName_.clear();
-    faces_ = bestFaces();
-    std::sort(faces_.begin(), faces_.end(),
-              [](const FaceInfo& a, const FaceInfo& b) { return a.postScriptName < b.postScriptName; });
-    // The faces of a family share its name, most faces one of a few style names, and
-    // the faces of a collection file its path: each such text is kept once.
-    QSet<QString> texts;
-    const auto keepOnce = [&texts](QString& s) {
-        const auto it = texts.constFind(s);
-        if (it != texts.constEnd()) s = *it;
-        else texts.insert(s);
-    };
-    for (FaceInfo& info : faces_) {
-        keepOnce(info.family);
-        keepOnce(info.style);
-        keepOnce(info.file);
-    }
+    // Sorted by name through their places, so that no face is moved more than once.
+    QList<FaceInfo> found = bestFaces();
+    std::vector<qsizetype> order(std::size_t(found.size()));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::sort(order.begin(), order.end(),
+              [&found](qsizetype a, qsizetype b) { return found.at(a).postScriptName < found.at(b).postScriptName; });
+    faces_.reserve(found.size());
+    for (const qsizetype i : order) faces_.append(std::move(found[i]));
     byName_.reserve(faces_.size());
     for (qsizetype i = 0; i < faces_.size(); ++i) byName_.insert(faces_.at(i).postScriptName, int(i));
 }

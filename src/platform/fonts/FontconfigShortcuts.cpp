@@ -3,13 +3,17 @@
 #include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 namespace {
 
 using MatchFunction = FcPattern* (*)(FcConfig*, FcPattern*, FcResult*);
 using ListFunction = FcFontSet* (*)(FcConfig*, FcPattern*, FcObjectSet*);
+using HasLangFunction = FcLangResult (*)(const FcLangSet*, const FcChar8*);
 
 MatchFunction fontconfigMatch() {
     static const auto match = reinterpret_cast<MatchFunction>(dlsym(RTLD_NEXT, "FcFontMatch"));
@@ -21,11 +25,27 @@ ListFunction fontconfigList() {
     return list;
 }
 
+HasLangFunction fontconfigHasLang() {
+    static const auto hasLang = reinterpret_cast<HasLangFunction>(dlsym(RTLD_NEXT, "FcLangSetHasLang"));
+    return hasLang;
+}
+
 bool names(const FcObjectSet* objects, const char* object) {
     for (int i = 0; i < objects->nobject; ++i)
         if (std::strcmp(objects->objects[i], object) == 0) return true;
     return false;
 }
+
+// A configuration (the current one for null) referenced while it lives.
+struct Held {
+    explicit Held(FcConfig* c) : config(FcConfigReference(c)) {}
+    ~Held() {
+        if (config) FcConfigDestroy(config);
+    }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    FcConfig* config;
+};
 
 // Every face's entry, installed faces first; null when the set cannot be made. An entry is
 // handed out itself (referenced, not copied) unless it holds an object that is not asked
@@ -34,9 +54,11 @@ bool names(const FcObjectSet* objects, const char* object) {
 FcFontSet* everyFace(FcConfig* config, const FcObjectSet* objects) {
     FcFontSet* out = FcFontSetCreate();
     if (!out) return nullptr;
+    // Held while its faces are read: another thread may make a new configuration current.
+    const Held held(config);
     const bool antialiasAsked = names(objects, FC_ANTIALIAS);
     for (FcSetName which : {FcSetSystem, FcSetApplication}) {
-        const FcFontSet* set = FcConfigGetFonts(config, which);
+        const FcFontSet* set = held.config ? FcConfigGetFonts(held.config, which) : nullptr;
         for (int i = 0; set && i < set->nfont; ++i) {
             FcPattern* entry = set->fonts[i];
             FcValue v;
@@ -79,14 +101,99 @@ FcPattern* namedFace(FcConfig* config, const FcPattern* pattern) {
     return nullptr;
 }
 
+// fontconfig's answers about one set of languages: a copy of the set, and each language
+// asked with its answer, in the order asked.
+struct LangAnswers {
+    FcLangSet* set = nullptr;
+    FcChar32 hash = 0;
+    struct Answer {
+        const FcChar8* asked;  // where the language was, to find it again without comparing
+        std::string lang;
+        FcLangResult result;
+    };
+    std::vector<Answer> answers;
+};
+
+// The sets of one thread asked about, by their contents (the faces of a family mostly have
+// the same languages); the last one asked and where its next language is likely to be.
+struct LangCache {
+    std::vector<LangAnswers> sets;
+    std::size_t last = 0;
+    std::size_t next = 0;
+    LangCache() = default;
+    LangCache(const LangCache&) = delete;
+    LangCache& operator=(const LangCache&) = delete;
+    ~LangCache() { clear(); }
+    void clear() {
+        for (LangAnswers& s : sets) FcLangSetDestroy(s.set);
+        sets.clear();
+        last = next = 0;
+    }
+};
+
+constexpr std::size_t MaxLangSets = 512;
+constexpr std::size_t MaxLangsPerSet = 64;
+
+// The answers kept for the contents of ls, made when there are none; null when no copy can
+// be made.
+LangAnswers* answersFor(LangCache& cache, const FcLangSet* ls) {
+    if (cache.last < cache.sets.size() && FcLangSetEqual(cache.sets[cache.last].set, ls))
+        return &cache.sets[cache.last];
+    const FcChar32 hash = FcLangSetHash(ls);
+    for (std::size_t i = 0; i < cache.sets.size(); ++i) {
+        if (cache.sets[i].hash == hash && FcLangSetEqual(cache.sets[i].set, ls)) {
+            cache.last = i;
+            cache.next = 0;
+            return &cache.sets[i];
+        }
+    }
+    if (cache.sets.size() >= MaxLangSets) cache.clear();
+    FcLangSet* copy = FcLangSetCopy(ls);
+    if (!copy) return nullptr;
+    cache.sets.push_back(LangAnswers{copy, hash, {}});
+    cache.last = cache.sets.size() - 1;
+    cache.next = 0;
+    return &cache.sets.back();
+}
+
 } // namespace
+
+// Qt's font database asks the same 32 languages of every face's set of languages; the faces
+// of a family mostly have the same set. fontconfig's answer, found by comparing the
+// language with its neighbours in its table, is given again for a set with the same
+// contents (languages and territories alike) and the same language.
+extern "C" FcLangResult FcLangSetHasLang(const FcLangSet* ls, const FcChar8* lang) {
+    const HasLangFunction hasLang = fontconfigHasLang();
+    if (!hasLang) return FcLangDifferentLang;
+    if (!ls || !lang) return hasLang(ls, lang);
+    thread_local LangCache cache;
+    LangAnswers* set = answersFor(cache, ls);
+    if (!set) return hasLang(ls, lang);
+    const char* text = reinterpret_cast<const char*>(lang);
+    auto& answers = set->answers;
+    // Asked in the same order for each set: the next answer is the likely one.
+    std::size_t i = cache.next < answers.size() ? cache.next : 0;
+    for (std::size_t n = 0; n < answers.size(); ++n, i = i + 1 < answers.size() ? i + 1 : 0) {
+        if (answers[i].asked == lang && std::strcmp(answers[i].lang.c_str(), text) == 0) {
+            cache.next = i + 1;
+            return answers[i].result;
+        }
+    }
+    const FcLangResult result = hasLang(ls, lang);
+    if (answers.size() < MaxLangsPerSet) {
+        answers.push_back({lang, text, result});
+        cache.next = answers.size();
+    }
+    return result;
+}
 
 // Defined by the program, so that the libraries' calls (Qt's) come here as well.
 extern "C" FcPattern* FcFontMatch(FcConfig* config, FcPattern* pattern, FcResult* result) {
-    if (FcPattern* face = pattern ? namedFace(config, pattern) : nullptr) {
+    const Held held(config);
+    if (FcPattern* face = pattern && held.config ? namedFace(held.config, pattern) : nullptr) {
         // What fontconfig does with the face it picks: the pattern's wishes and the face's
         // entry through the configuration's rules for fonts.
-        if (FcPattern* prepared = FcFontRenderPrepare(config, pattern, face)) {
+        if (FcPattern* prepared = FcFontRenderPrepare(held.config, pattern, face)) {
             if (result) *result = FcResultMatch;
             return prepared;
         }
@@ -116,6 +223,31 @@ extern "C" FcFontSet* FcFontList(FcConfig* config, FcPattern* pattern, FcObjectS
 
 namespace rbx {
 
-bool prepareFontconfigShortcuts() { return fontconfigMatch() != nullptr && fontconfigList() != nullptr; }
+void initFontconfig() {
+    static const bool once = [] {
+        // fontconfig's own start reads its debugging switches; it is taken when they are set.
+        const char* debug = std::getenv("FC_DEBUG");
+        if (debug && *debug) return FcInit() != FcFalse;
+        FcConfig* config = FcConfigCreate();
+        if (!config) return FcInit() != FcFalse;
+        bool cacheFolders = false;
+        if (FcConfigParseAndLoad(config, nullptr, FcTrue)) {
+            if (FcStrList* dirs = FcConfigGetCacheDirs(config)) {
+                cacheFolders = FcStrListNext(dirs) != nullptr;
+                FcStrListDone(dirs);
+            }
+        }
+        // A configuration that cannot be read, or names no cache folder, is completed by
+        // fontconfig's own start (its fallback configuration, its default cache folders).
+        const bool current = cacheFolders && FcConfigSetCurrent(config);
+        FcConfigDestroy(config);  // held by fontconfig when current
+        return current || FcInit() != FcFalse;
+    }();
+    (void)once;
+}
+
+bool prepareFontconfigShortcuts() {
+    return fontconfigMatch() != nullptr && fontconfigList() != nullptr && fontconfigHasLang() != nullptr;
+}
 
 } // namespace rbx

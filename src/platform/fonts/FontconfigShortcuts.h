@@ -1,8 +1,8 @@
 #pragma once
-// fontconfig's FcFontMatch and FcFontList for the whole process, with shortcuts for the two
-// questions Qt's font database asks of every face, which fontconfig answers by going
-// through all installed faces (with 2,000 faces most of the work to the palette's first
-// paint):
+// fontconfig's FcFontMatch, FcFontList and FcLangSetHasLang for the whole process, with
+// shortcuts for three questions Qt's font database asks of every face, which fontconfig
+// answers with more work than they need (with 2,000 faces most of the work to the
+// palette's first paint):
 // - the rendering settings of a face Qt loads (hinting, anti-aliasing, sub-pixel order),
 //   asked as a match of a pattern that names the face's file and index: fontconfig scores
 //   every face against it, although the file decides. It is answered from that face's own
@@ -10,9 +10,19 @@
 // - the list of every face with the objects Qt reads: fontconfig matches each entry against
 //   the empty pattern, copies and hashes it to leave out duplicates, of which there are none
 //   when the file and index are listed. It is every face's entry as fontconfig holds it.
+// - which of 32 languages each face's set of languages has: fontconfig compares each
+//   language it lacks with its neighbours in its table. A set with the same contents as one
+//   asked before (the faces of a family) gets the answers fontconfig gave for that one.
 // Any other match or list is fontconfig's own.
 
 namespace rbx {
+
+// Makes fontconfig's configuration (its files, as FONTCONFIG_FILE or the default name them)
+// and the installed faces current, as FcInit does, without parsing the configuration
+// templates beside them (conf.avail), which FcInit reads only to describe them to
+// fc-conflist: a third of fontconfig's start. Called before anything else uses fontconfig;
+// later calls do nothing.
+void initFontconfig();
 
 // Looks up fontconfig's own functions, which the other questions are handed to; answers
 // whether they were found. Called by the font backend, so that every program with fonts

@@ -82,6 +82,13 @@ TEST_F(Palette, OpeningSelectsTheFontTheSettingsGiveTheFrontApplication) {
 }
 
 TEST_F(Palette, TheSearchNarrowsTheTableAndEscapeWidensItAgain) {
+    // The table as it stands once painted: the font's ligatures join it after its first paint.
+    int paints = 0;
+    QObject::connect(viewOf(*c), &RbxCharView::painted, viewOf(*c), [&paints] { ++paints; });
+    c->openWindow(c);
+    viewOf(*c)->update();
+    ASSERT_TRUE(rbxtest::waitFor([&] { return paints > 0; }, 3000));
+    QCoreApplication::processEvents();  // the reading of the ligatures, queued by the paint
     const std::size_t all = viewOf(*c)->table().totalCount();
     c->setModeViaURL(QUrl(QStringLiteral("runebox://set?search=latin%20capital%20letter%20b")));
     const std::size_t found = viewOf(*c)->table().totalCount();

@@ -86,6 +86,8 @@ TEST(Plist, XmlReaderAcceptsWhatOtherWritersProduce) {
         "<plist version=\"1.0\"><dict>\n"
         "  <key>s</key><string>&lt;&#65;&#x1F600;&amp;<![CDATA[<raw>]]></string>\n"
         "  <key/><string/>\n"
+        "  <key>b</key><string>blank before the bracket</string >\n"
+        "  <key>e</key><string></string>\n"
         "  <key>i</key><integer> 0x10 </integer>\n"
         "  <key>t</key><true></true>\n"
         "  <key>d</key><data>AA EC\n Aw==</data>\n"
@@ -96,6 +98,9 @@ TEST(Plist, XmlReaderAcceptsWhatOtherWritersProduce) {
     const QVariantMap m = r.value.toMap();
     EXPECT_EQ(m.value(QStringLiteral("s")).toString(), QString::fromUtf8("<A😀&<raw>"));
     EXPECT_EQ(m.value(QString()).toString(), QString());
+    EXPECT_EQ(m.value(QStringLiteral("b")).toString(), QStringLiteral("blank before the bracket"));
+    EXPECT_TRUE(m.contains(QStringLiteral("e")));
+    EXPECT_TRUE(m.value(QStringLiteral("e")).toString().isEmpty());
     EXPECT_EQ(m.value(QStringLiteral("i")).toLongLong(), 16);
     EXPECT_TRUE(m.value(QStringLiteral("t")).toBool());
     EXPECT_EQ(m.value(QStringLiteral("d")).toByteArray(), bytes({0, 1, 2, 3}));

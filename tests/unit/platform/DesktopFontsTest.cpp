@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 TEST(DesktopFonts, OrthographiesOfLanguages) {
     const kx::CharSet de = rbx::orthographyOfLanguage(QStringLiteral("de"));
@@ -196,4 +197,91 @@ TEST(DesktopFonts, AListOfEveryFaceByFileHasFontconfigsEntriesAndValues) {
     FcFontSetDestroy(theirs);
     FcPatternDestroy(all);
     FcObjectSetDestroy(os);
+}
+
+TEST(DesktopFonts, TheCurrentConfigurationIsFontconfigsOwnWithTheSameFilesFacesAndRules) {
+    rbx::FontconfigBackend backend;  // made fontconfig's configuration current
+    FcConfig* current = FcConfigReference(nullptr);
+    FcConfig* own = FcInitLoadConfigAndFonts();  // as fontconfig's own start makes it
+    ASSERT_TRUE(current && own);
+    auto strings = [](FcStrList* list) {
+        std::vector<std::string> out;
+        while (FcChar8* s = list ? FcStrListNext(list) : nullptr) out.emplace_back(reinterpret_cast<const char*>(s));
+        if (list) FcStrListDone(list);
+        return out;
+    };
+    EXPECT_EQ(strings(FcConfigGetConfigFiles(current)), strings(FcConfigGetConfigFiles(own)));
+    EXPECT_EQ(strings(FcConfigGetFontDirs(current)), strings(FcConfigGetFontDirs(own)));
+    EXPECT_EQ(strings(FcConfigGetCacheDirs(current)), strings(FcConfigGetCacheDirs(own)));
+    EXPECT_EQ(FcConfigGetRescanInterval(current), FcConfigGetRescanInterval(own));
+    auto files = [](FcConfig* config) {
+        std::vector<std::string> out;
+        const FcFontSet* set = FcConfigGetFonts(config, FcSetSystem);
+        for (int i = 0; set && i < set->nfont; ++i) {
+            FcChar8* f = nullptr;
+            FcPatternGetString(set->fonts[i], FC_FILE, 0, &f);
+            out.emplace_back(f ? reinterpret_cast<const char*>(f) : "");
+        }
+        return out;
+    };
+    EXPECT_EQ(files(current), files(own));
+    // The rules apply alike: a generic name and a language go through the same substitutions.
+    for (const char* name : {"sans-serif", "monospace", "serif:lang=ja", "Sans Serif:weight=200"}) {
+        FcPattern* a = FcNameParse(reinterpret_cast<const FcChar8*>(name));
+        FcPattern* b = FcPatternDuplicate(a);
+        FcConfigSubstitute(current, a, FcMatchPattern);
+        FcConfigSubstitute(own, b, FcMatchPattern);
+        EXPECT_TRUE(FcPatternEqual(a, b)) << name;
+        FcPatternDestroy(a);
+        FcPatternDestroy(b);
+    }
+    FcConfigDestroy(own);
+    FcConfigDestroy(current);
+}
+
+TEST(DesktopFonts, EveryFacesLanguagesAnswerAsFontconfigsOwnWhenAskedAgain) {
+    rbx::FontconfigBackend backend;  // holds the program's FcLangSetHasLang
+    using HasLang = FcLangResult (*)(const FcLangSet*, const FcChar8*);
+    const auto fontconfigsOwn = reinterpret_cast<HasLang>(dlsym(RTLD_NEXT, "FcLangSetHasLang"));
+    ASSERT_NE(fontconfigsOwn, nullptr);
+    ASSERT_NE(fontconfigsOwn, &FcLangSetHasLang);
+    // Qt's languages of writing systems, territories of them, one fontconfig lacks, and
+    // the same texts at other addresses.
+    const std::vector<std::string> langs = {"en", "el", "ru", "hy", "he", "ar", "syr", "div", "hi", "bn", "pa", "gu",
+                                      "or", "ta", "te", "kn", "ml", "si", "th", "lo", "bo", "my", "ka", "km",
+                                      "zh-cn", "zh-tw", "ja", "ko", "vi", "sga", "non", "man", "zh-hk", "pt-br",
+                                      "sr", "az-ir", "xx", "en-gb", "ZH-TW"};
+    const std::vector<std::string> copies = langs;
+    // Sets of their own: one with a language outside fontconfig's table, an empty one.
+    FcLangSet* own = FcLangSetCreate();
+    FcLangSetAdd(own, reinterpret_cast<const FcChar8*>("xx-yy"));
+    FcLangSetAdd(own, reinterpret_cast<const FcChar8*>("zh-tw"));
+    FcLangSet* empty = FcLangSetCreate();
+    std::vector<const FcLangSet*> sets = {own, empty};
+    for (FcSetName which : {FcSetSystem, FcSetApplication}) {
+        const FcFontSet* set = FcConfigGetFonts(nullptr, which);
+        for (int i = 0; set && i < set->nfont; ++i) {
+            FcLangSet* ls = nullptr;
+            if (FcPatternGetLangSet(set->fonts[i], FC_LANG, 0, &ls) == FcResultMatch) sets.push_back(ls);
+        }
+    }
+    int differentAnswers = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (const FcLangSet* ls : sets) {
+            for (const std::vector<std::string>* list : {&langs, &copies}) {
+                for (const std::string& l : *list) {
+                    const auto* lang = reinterpret_cast<const FcChar8*>(l.c_str());
+                    const FcLangResult theirs = fontconfigsOwn(ls, lang);
+                    ASSERT_EQ(FcLangSetHasLang(ls, lang), theirs) << l << " round " << round;
+                    if (theirs != fontconfigsOwn(own, lang)) ++differentAnswers;
+                }
+            }
+        }
+    }
+    // The sets differ in their answers, so that one set's answers given for another would show.
+    if (sets.size() > 3) {
+        EXPECT_GT(differentAnswers, 0);
+    }
+    FcLangSetDestroy(own);
+    FcLangSetDestroy(empty);
 }
