@@ -50,12 +50,12 @@ void PaletteTable::showFont(const rbx::Font& font) {
 
 void PaletteTable::setFont(const rbx::Font& font) {
     if (!font) return;
+    const bool switching = bool(font_);
     font_ = font;
     repertoire_ = RbxFontInfoRepertoire::repertoireOfFont(font);
-    // A font is shown without its ligatures, read once the table has painted it (a large
-    // font's take longer than the rest of its groups): the palette's first font too, whose
-    // first picture then waits for them no more than a font chosen later.
-    if (repertoire_->fontInfo()) {
+    // A font chosen in place of another is shown without its ligatures, read once the
+    // table has painted it (a large font's take longer than the rest of its groups).
+    if (switching && repertoire_->fontInfo()) {
         repertoire_->fontInfo()->deferLigatures();
         ligaturesPending_.push_back(repertoire_->fontInfo());
     }
