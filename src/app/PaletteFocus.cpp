@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "kxlib/RbxDefaults.h"
 #include "kxlib/SettingsKeys.h"
+#include "platform/x11/CrossingWatch.h"
 #include "platform/x11/KeyboardFocus.h"
 
 #include <QApplication>
@@ -13,7 +14,7 @@
 #include <QWindow>
 
 PaletteFocus::PaletteFocus(std::shared_ptr<KeyboardFocus> keyboard, QObject* parent)
-    : QObject(parent), keyboard_(std::move(keyboard)) {
+    : QObject(parent), keyboard_(std::move(keyboard)), crossings_(std::make_unique<CrossingWatch>()) {
     keyboard_->follow();
     connect(keyboard_.get(), &KeyboardFocus::otherWindowActivated, this, &PaletteFocus::otherWindowActivated);
     connect(keyboard_.get(), &KeyboardFocus::ourWindowActivated, this, &PaletteFocus::ourWindowActivated);
@@ -76,6 +77,16 @@ void PaletteFocus::pointerEntered() {
     // The pointer that rested on the palette while the user activated another window
     // "enters" again when a window of ours under it goes (the tool tip): that is no coming.
     if (restingAt_ && QCursor::pos() == *restingAt_) return;
+    // An enter where the pointer left: it rested while a window above it came and went (the
+    // window manager's switcher, one of ours shown again). It never left: a hold goes on, and
+    // the keyboard handed back on the leave is taken again unless the user chose another
+    // window meanwhile (in the switcher), which may be active before we heard of it.
+    if (window_ && crossings_->takeEnteredInPlace(std::uint32_t(window_->winId()))) {
+        logTransition(QStringLiteral("entered where it left"), holdName(hold_));
+        if (hold_ != Hold::None) return;
+        const unsigned long active = keyboard_->activeWindow();
+        if (active && active != keyboard_->handBackTo() && !keyboard_->isOurs(active)) return;
+    }
     take(Hold::Pointer);
 }
 

@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 
+class CrossingWatch;
 class KeyboardFocus;
 class RbxCharWindow;
 class QWidget;
@@ -75,6 +76,7 @@ private:
     void takeOnceShown();
 
     std::shared_ptr<KeyboardFocus> keyboard_;
+    std::unique_ptr<CrossingWatch> crossings_;
     QPointer<RbxCharWindow> window_;
     Hold hold_ = Hold::None;
     // The palette asked for the keyboard before its window was on screen: it asks again

@@ -337,10 +337,15 @@ TEST_P(ActivatedWindow, GetsTheCharacterWhateverThePointerDid) {
     // xterm is activated while the pointer rests on the palette.
     const X11Session::Window xtermWindow = x11test::windowOfPid(xterm->pid());
     if (GetParam() == "alt+Tab") {
+        // The window manager names no window active while it cycles: each press waits for
+        // the window it ends on.
         for (int i = 0; i < 4 && x11test::activePid() != xterm->pid(); ++i) {
             const int before = x11test::activePid();
             x11test::key(QStringLiteral("alt+Tab"));
-            rbxtest::waitFor([before] { return x11test::activePid() != before; }, 3000);
+            rbxtest::waitFor([before] {
+                const int now = x11test::activePid();
+                return now > 0 && now != before;
+            }, 3000);
         }
     } else {
         x11test::run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(xtermWindow)});
