@@ -3,6 +3,7 @@
 #include "app/PaletteContent.h"
 #include "app/PaletteFocus.h"
 #include "platform/x11/KeyboardFocus.h"
+#include "platform/x11/X11RawEvents.h"
 #include "app/PaletteFontList.h"
 #include "app/PaletteFontTable.h"
 #include "app/FontListModel.h"
@@ -142,7 +143,8 @@ QVariantMap DebugStateService::state() const {
                      << pad->pad().numberOfAllPaths() << uint(pad->pad().backgroundCharacter())
                      << (pad->animation().isRunning() ? pad->animation().drawingIndex() : 0)
                      << int(pad->animation().finishedStrokes().size())
-                     << int(pad->pad().countedStrokes().isEmpty() ? 0 : pad->pad().countedStrokes().last().size());
+                     << int(pad->pad().countedStrokes().isEmpty() ? 0 : pad->pad().countedStrokes().last().size())
+                     << pad->animation().isAboutToStart();
         }
     QVariantList magnifier;
     uint magnified = 0;
@@ -242,6 +244,7 @@ QVariantMap DebugStateService::state() const {
         {QStringLiteral("activator"), defaults.integerForKey(rbx::key::activator)},
         {QStringLiteral("hideQInCorner"), defaults.boolForKey(rbx::key::hideQInCorner)},
         {QStringLiteral("fadingOut"), controller_->fader().isFadeScheduled()},
+        {QStringLiteral("pressesWatched"), kx::x11::X11RawEvents::selects(kx::x11::X11RawEvents::ButtonDown)},
         {QStringLiteral("pointer"), pointer_},
         {QStringLiteral("dark"), KXAppearance::shared().isDark()},
     };

@@ -49,13 +49,18 @@
 //                     customSize (i: the family's size slider, -100 to 100),
 //                     activator (i), hideQInCorner (b): those settings as the palette
 //                     read them, fadingOut (b: a fade-out is scheduled or under way),
+//                     pressesWatched (b: presses anywhere on the display are watched, as
+//                     closing on a press outside needs),
 //                     pointer (av: where on the screen the latest pointer event a window of
 //                     ours took happened, as x, y; empty before one), dark (b: whether
 //                     the palette draws in the dark look), sheetWindow (t: the attached
 //                     sheet's X window, 0 without one),
 //                     shapePad (av: while the shape finder is up, its pad on the screen as
 //                     x, y, width, height, then the counted strokes, all strokes (with the
-//                     undone ones) and the background character)
+//                     undone ones), the background character, the demonstration's drawing
+//                     (0: none plays), its finished strokes, the points of the last counted
+//                     stroke and whether a demonstration is to start (b: the pad, painted
+//                     empty, waits to play one))
 //   FontFamilies() -> as: the families of the font list (made on this call if needed)
 //   CellRect(u) -> av: the character's cell on the screen as x, y, width, height;
 //                     empty when the table does not show it whole

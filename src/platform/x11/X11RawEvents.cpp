@@ -32,6 +32,14 @@ bool X11RawEvents::available(X11Session* session) {
     return s.isAvailable() && queryXI2(s.display(), &opcode);
 }
 
+bool X11RawEvents::selects(Kind kind, X11Session* session) {
+    X11Session& s = session ? *session : X11Session::shared();
+    if (!s.isAvailable()) return false;
+    static constexpr int Types[] = {XI_RawKeyPress, XI_RawKeyRelease, XI_RawButtonPress, XI_RawButtonRelease, XI_RawMotion};
+    QByteArray selected = selectedMasks().value(s.display());
+    return Types[kind] < selected.size() * 8 && XIMaskIsSet(selected.data(), Types[kind]);
+}
+
 X11RawEvents::X11RawEvents(int kinds, std::function<void(const Event&)> callback, X11Session* session,
                            QObject* parent)
     : QObject(parent), session_(session ? session : &X11Session::shared()), kinds_(kinds),
