@@ -56,6 +56,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QLineEdit>
+#include <QWindow>
 
 #include <time.h>
 
@@ -112,8 +113,17 @@ bool DebugStateService::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if ((type == QEvent::MouseMove || type == QEvent::MouseButtonPress || type == QEvent::Enter) &&
         watched->isWindowType()) {
-        const QPoint at = static_cast<QSinglePointEvent*>(event)->globalPosition().toPoint();
+        const auto* pointerEvent = static_cast<QSinglePointEvent*>(event);
+        const QPoint at = pointerEvent->globalPosition().toPoint();
         pointer_ = {at.x(), at.y()};
+        // The named widgets at the event's place in its window, outermost first.
+        hovered_.clear();
+        const QPoint inside = pointerEvent->position().toPoint();
+        for (const QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->windowHandle() != watched || !top->rect().contains(inside)) continue;
+            for (const QWidget* w = top->childAt(inside); w && w != top; w = w->parentWidget())
+                if (!w->objectName().isEmpty()) hovered_.prepend(w->objectName());
+        }
     }
     return false;
 }
@@ -246,6 +256,7 @@ QVariantMap DebugStateService::state() const {
         {QStringLiteral("fadingOut"), controller_->fader().isFadeScheduled()},
         {QStringLiteral("pressesWatched"), kx::x11::X11RawEvents::selects(kx::x11::X11RawEvents::ButtonDown)},
         {QStringLiteral("pointer"), pointer_},
+        {QStringLiteral("hovered"), hovered_},
         {QStringLiteral("dark"), KXAppearance::shared().isDark()},
     };
 }
@@ -301,6 +312,7 @@ QVariantList DebugStateService::menuItems() const {
             if (index.data(Qt::AccessibleDescriptionRole).toString() == QLatin1String("separator")) continue;
             items << QVariantMap{{QStringLiteral("title"), index.data().toString()},
                                  {QStringLiteral("enabled"), bool(model->flags(index) & Qt::ItemIsEnabled)},
+                                 {QStringLiteral("active"), list->currentIndex() == index},
                                  {QStringLiteral("rect"), r.isEmpty() ? QVariantList()
                                                                       : rectList(QRect(list->viewport()->mapToGlobal(r.topLeft()), r.size()))}};
         }
@@ -310,10 +322,13 @@ QVariantList DebugStateService::menuItems() const {
     if (!menu) return items;
     if (const auto* pictures = qobject_cast<const KXGraphicalMenu*>(menu)) {
         const KXGraphicalMenuView& canvas = pictures->canvas();
-        for (const KXGraphicalItem& item : canvas.items())
+        for (std::size_t i = 0; i < canvas.items().size(); ++i) {
+            const KXGraphicalItem& item = canvas.items()[i];
             items << QVariantMap{{QStringLiteral("title"), item.argument.toString()},
                                  {QStringLiteral("enabled"), true},
+                                 {QStringLiteral("active"), canvas.trackedItem() == int(i) + 1},
                                  {QStringLiteral("rect"), rectList(QRect(canvas.mapToGlobal(item.rect.topLeft()), item.rect.size()))}};
+        }
         return items;
     }
     for (QAction* action : menu->actions()) {
@@ -321,6 +336,7 @@ QVariantList DebugStateService::menuItems() const {
         const QRect r = menu->actionGeometry(action);
         items << QVariantMap{{QStringLiteral("title"), action->text()},
                              {QStringLiteral("enabled"), action->isEnabled()},
+                             {QStringLiteral("active"), menu->activeAction() == action},
                              {QStringLiteral("rect"), rectList(QRect(menu->mapToGlobal(r.topLeft()), r.size()))}};
     }
     return items;

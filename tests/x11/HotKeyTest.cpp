@@ -192,7 +192,7 @@ TEST(HotKey, AKeyboardHandedBackToNobodyGoesNowhereAndLeavesTheHotKeysWorking) {
     x11test::pointTo(middle);
     ASSERT_TRUE(rbxtest::waitFor([&] { return window.underMouse(); }, 10000));
     key(QStringLiteral("x"));
-    rbxtest::spinEventLoop(300);
+    rbxtest::spinEventLoop(300);  // the key would reach the window at once: it does not
     EXPECT_EQ(keys.events, 0);
 }
 
@@ -230,8 +230,12 @@ TEST(HotKey, AKeyHeldByAnotherClientIsReportedAndTheSettingsCanChooseAnother) {
     ASSERT_TRUE(Copy::waitForState(openAndSettled)) << copy.output().toStdString();
     ASSERT_TRUE(copy.logged(QStringLiteral("RegisterEventHotKey error 10"))) << copy.output().toStdString();
     EXPECT_TRUE(copy.output().contains(QStringLiteral("open-window hot key 1572864,8 not registered")));
+    // The key goes to this test's grab, not to the palette.
+    bool grabbed = false;
+    const auto press = x.addEventListener(KeyPress, x.rootWindow(), [&grabbed](const XEvent&) { grabbed = true; });
     key(QStringLiteral("ctrl+alt+c"));
-    rbxtest::spinEventLoop(600);
+    EXPECT_TRUE(rbxtest::waitFor([&grabbed] { return grabbed; }, 10000));
+    x.removeEventListener(press);
     EXPECT_TRUE(Copy::visible(Copy::state()));
 
     // A text that is no hot key grabs nothing: typing "a" in another window still works.
@@ -323,7 +327,7 @@ TEST(HotKey, TheRecorderInThePreferencesShowsTheKeyByItsNamesAndTheRecordedKeyWo
     key(QStringLiteral("ctrl+alt+shift+t"));
     EXPECT_TRUE(Copy::waitForState(closed)) << copy.output().toStdString();
     key(QStringLiteral("ctrl+alt+c"));
-    rbxtest::spinEventLoop(600);
+    rbxtest::spinEventLoop(600);  // a hot key opens the palette at once: this one does not
     EXPECT_FALSE(Copy::visible(Copy::state()));
     key(QStringLiteral("ctrl+alt+shift+t"));
     EXPECT_TRUE(Copy::waitForState(openAndSettled)) << copy.output().toStdString();
