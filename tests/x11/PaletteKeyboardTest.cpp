@@ -221,10 +221,11 @@ TEST(PaletteKeys, TheCharacterUnderThePointerStaysThereWhileTheRecentGroupGrows)
             ASSERT_TRUE(editor.waitForText(expected)) << editor.text().toStdString();
             ++inserted;
             // The table has taken the insertion (the recent group shows it, laid out in the
-            // same step) and the same character is under the pointer.
+            // same step) and, once it selects again, the same character is under the pointer.
             ASSERT_TRUE(Copy::waitForState([c](const QVariantMap& s) {
                 return qdbus_cast<QVariantList>(s.value(QStringLiteral("recent"))).contains(uint(c));
             })) << inserted;
+            EXPECT_TRUE(rbxtest::waitFor([&] { return underPointer() != 0; }, 3000));
             EXPECT_TRUE(underPointer() == c && Copy::cellOf(c).contains(p))
                 << "insertion " << inserted << ": U+" << std::hex << uint(c) << " moved; now U+" << uint(underPointer());
         }
