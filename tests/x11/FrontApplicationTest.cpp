@@ -439,7 +439,7 @@ TEST(FollowingTheFrontApplication, AProgramIsAskedOnlyOnceItHasRunItsLaunchDelay
     ASSERT_TRUE(program.start()) << program.output().toStdString();
     const KXProcess::Ptr process = KXProcess::processWithPID(program.app.pid());
     ASSERT_TRUE(process);
-    rbxtest::spinEventLoop(500);  // the palette asks at once once the launch delay is over: not before
+    rbxtest::spinEventLoop(500);  // a look that would ask comes at once: none does before the launch delay
     if (process->secondsRunning() < 7.5) {
         EXPECT_NE(fontShown(), QStringLiteral("DejaVuSansMono-Bold"));
     }
