@@ -3,6 +3,7 @@
 #include "app/PaletteContent.h"
 #include "app/PaletteFocus.h"
 #include "platform/x11/KeyboardFocus.h"
+#include "platform/x11/X11RawEvents.h"
 #include "app/PaletteFontList.h"
 #include "app/PaletteFontTable.h"
 #include "app/FontListModel.h"
@@ -56,6 +57,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QLineEdit>
+#include <QWindow>
 
 #include <time.h>
 
@@ -118,8 +120,17 @@ bool DebugStateService::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if ((type == QEvent::MouseMove || type == QEvent::MouseButtonPress || type == QEvent::Enter) &&
         watched->isWindowType()) {
-        const QPoint at = static_cast<QSinglePointEvent*>(event)->globalPosition().toPoint();
+        const auto* pointerEvent = static_cast<QSinglePointEvent*>(event);
+        const QPoint at = pointerEvent->globalPosition().toPoint();
         pointer_ = {at.x(), at.y()};
+        // The named widgets at the event's place in its window, outermost first.
+        hovered_.clear();
+        const QPoint inside = pointerEvent->position().toPoint();
+        for (const QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->windowHandle() != watched || !top->rect().contains(inside)) continue;
+            for (const QWidget* w = top->childAt(inside); w && w != top; w = w->parentWidget())
+                if (!w->objectName().isEmpty()) hovered_.prepend(w->objectName());
+        }
     }
     return false;
 }
@@ -149,7 +160,8 @@ QVariantMap DebugStateService::state() const {
                      << pad->pad().numberOfAllPaths() << uint(pad->pad().backgroundCharacter())
                      << (pad->animation().isRunning() ? pad->animation().drawingIndex() : 0)
                      << int(pad->animation().finishedStrokes().size())
-                     << int(pad->pad().countedStrokes().isEmpty() ? 0 : pad->pad().countedStrokes().last().size());
+                     << int(pad->pad().countedStrokes().isEmpty() ? 0 : pad->pad().countedStrokes().last().size())
+                     << pad->animation().isAboutToStart();
         }
     QVariantList magnifier;
     uint magnified = 0;
@@ -252,7 +264,9 @@ QVariantMap DebugStateService::state() const {
         {QStringLiteral("activator"), defaults.integerForKey(rbx::key::activator)},
         {QStringLiteral("hideQInCorner"), defaults.boolForKey(rbx::key::hideQInCorner)},
         {QStringLiteral("fadingOut"), controller_->fader().isFadeScheduled()},
+        {QStringLiteral("pressesWatched"), kx::x11::X11RawEvents::selects(kx::x11::X11RawEvents::ButtonDown)},
         {QStringLiteral("pointer"), pointer_},
+        {QStringLiteral("hovered"), hovered_},
         {QStringLiteral("dark"), KXAppearance::shared().isDark()},
     };
 }
@@ -308,6 +322,7 @@ QVariantList DebugStateService::menuItems() const {
             if (index.data(Qt::AccessibleDescriptionRole).toString() == QLatin1String("separator")) continue;
             items << QVariantMap{{QStringLiteral("title"), index.data().toString()},
                                  {QStringLiteral("enabled"), bool(model->flags(index) & Qt::ItemIsEnabled)},
+                                 {QStringLiteral("active"), list->currentIndex() == index},
                                  {QStringLiteral("rect"), r.isEmpty() ? QVariantList()
                                                                       : rectList(QRect(list->viewport()->mapToGlobal(r.topLeft()), r.size()))}};
         }
@@ -317,10 +332,13 @@ QVariantList DebugStateService::menuItems() const {
     if (!menu) return items;
     if (const auto* pictures = qobject_cast<const KXGraphicalMenu*>(menu)) {
         const KXGraphicalMenuView& canvas = pictures->canvas();
-        for (const KXGraphicalItem& item : canvas.items())
+        for (std::size_t i = 0; i < canvas.items().size(); ++i) {
+            const KXGraphicalItem& item = canvas.items()[i];
             items << QVariantMap{{QStringLiteral("title"), item.argument.toString()},
                                  {QStringLiteral("enabled"), true},
+                                 {QStringLiteral("active"), canvas.trackedItem() == int(i) + 1},
                                  {QStringLiteral("rect"), rectList(QRect(canvas.mapToGlobal(item.rect.topLeft()), item.rect.size()))}};
+        }
         return items;
     }
     for (QAction* action : menu->actions()) {
@@ -328,6 +346,7 @@ QVariantList DebugStateService::menuItems() const {
         const QRect r = menu->actionGeometry(action);
         items << QVariantMap{{QStringLiteral("title"), action->text()},
                              {QStringLiteral("enabled"), action->isEnabled()},
+                             {QStringLiteral("active"), menu->activeAction() == action},
                              {QStringLiteral("rect"), rectList(QRect(menu->mapToGlobal(r.topLeft()), r.size()))}};
     }
     return items;

@@ -51,13 +51,19 @@
 //                     customSize (i: the family's size slider, -100 to 100),
 //                     activator (i), hideQInCorner (b): those settings as the palette
 //                     read them, fadingOut (b: a fade-out is scheduled or under way),
+//                     pressesWatched (b: presses anywhere on the display are watched, as
+//                     closing on a press outside needs),
 //                     pointer (av: where on the screen the latest pointer event a window of
-//                     ours took happened, as x, y; empty before one), dark (b: whether
-//                     the palette draws in the dark look), sheetWindow (t: the attached
+//                     ours took happened, as x, y; empty before one), hovered (as: the
+//                     named widgets at the place of that event, outermost first),
+//                     dark (b: whether the palette draws in the dark look), sheetWindow (t: the attached
 //                     sheet's X window, 0 without one),
 //                     shapePad (av: while the shape finder is up, its pad on the screen as
 //                     x, y, width, height, then the counted strokes, all strokes (with the
-//                     undone ones) and the background character)
+//                     undone ones), the background character, the demonstration's drawing
+//                     (0: none plays), its finished strokes, the points of the last counted
+//                     stroke and whether a demonstration is to start (b: the pad, painted
+//                     empty, waits to play one))
 //   FontFamilies() -> as: the families of the font list (made on this call if needed)
 //   CellRect(u) -> av: the character's cell on the screen as x, y, width, height;
 //                     empty when the table does not show it whole
@@ -80,7 +86,8 @@
 //                     character that is no tab in the document, its text, its number in
 //                     its paragraph and the x its last tab leads to (-1: no tab)
 //   MenuItems() -> av: the items of the menu open in the palette, each a{sv}: title (s),
-//                     enabled (b), rect (av: x, y, width, height on the screen); a picture
+//                     enabled (b), active (b: the one under the mouse, or a list's current
+//                     row), rect (av: x, y, width, height on the screen); a picture
 //                     menu's pictures are titled with the text they insert, a pop-up
 //                     button's open list gives its rows (rect empty for a row scrolled
 //                     out of sight); empty when no menu is open
@@ -146,4 +153,5 @@ private:
     QString paintedFont_; // the PostScript name fontPaintedNs_ is of
     QString tableSearch_;
     QVariantList pointer_;
+    QStringList hovered_;
 };

@@ -397,7 +397,7 @@ TEST(Activator, WakingFromSleepPutsTheActivatorUpAnew) {
     // Going to sleep changes nothing, nor does an announcement that is not understood.
     ASSERT_TRUE(announce(true));
     ASSERT_TRUE(announce(QStringLiteral("no")));
-    rbxtest::spinEventLoop(800);
+    rbxtest::spinEventLoop(800);  // an announcement is acted on at once: nothing comes
     EXPECT_FALSE(copy.output().contains(QStringLiteral("woke from sleep"))) << copy.output().toStdString();
     EXPECT_FALSE(corner.stripOnTop());
 
@@ -609,7 +609,7 @@ TEST(Activator, WithoutATrayTheStripStandsInAndATrayThatAppearsLaterTakesTheIcon
     rbxtest::spinEventLoop(2500);  // two turns of the watch: the icon stays, nothing is recreated
     EXPECT_FALSE(copy.output().contains(QStringLiteral("recreated status item"))) << copy.output().toStdString();
     pointerTo(2, 2);
-    rbxtest::spinEventLoop(500);
+    rbxtest::spinEventLoop(500);  // the strip would come at the pointer's next look: none does
     EXPECT_EQ(stripGeometry(), QString());
 
     // A click on the icon closes the palette, another opens it; the probe keeps the keyboard.
@@ -688,11 +688,11 @@ TEST(Activator, AStatusNotifierTrayTakesTheIconWhichIsDrawnAndTogglesThePalette)
     EXPECT_GT(opaquePixelsOfIcon(item), 20);
 
     // The host never says where it shows the icon: the icon stays, no strip stands in.
-    rbxtest::spinEventLoop(2500);
+    rbxtest::spinEventLoop(2500);  // two turns of the watch
     EXPECT_FALSE(copy.output().contains(QStringLiteral("recreated status item"))) << copy.output().toStdString();
     EXPECT_FALSE(copy.output().contains(QStringLiteral("stands in"))) << copy.output().toStdString();
     pointerTo(2, 2);
-    rbxtest::spinEventLoop(500);
+    rbxtest::spinEventLoop(500);  // the strip would come at the pointer's next look: none does
     EXPECT_EQ(stripGeometry(), QString());
     EXPECT_EQ(watcher.registered.size(), 1);
     pointerTo(1100, 80);

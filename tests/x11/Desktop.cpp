@@ -31,6 +31,14 @@ QRect frameOf(X11Session::Window window) {
     return QRect(rx, ry, a.width, a.height);
 }
 
+bool pointerHeld() {
+    X11Session& x = X11Session::shared();
+    const int grab = XGrabPointer(x.display(), x.rootWindow(), False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    if (grab == GrabSuccess) XUngrabPointer(x.display(), CurrentTime);
+    x.sync();
+    return grab == AlreadyGrabbed;
+}
+
 int activePid() {
     X11Session& x = X11Session::shared();
     return ewmh::windowPid(x, ewmh::activeWindow(x));

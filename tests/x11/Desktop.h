@@ -16,6 +16,9 @@ namespace x11test {
 X11Session::Window windowOfPid(int pid);
 // A window's inside (without the window manager's frame) in screen coordinates.
 QRect frameOf(X11Session::Window window);
+// Whether another client holds the pointer (a window manager does while it moves a
+// window); asking takes it for a moment when no one does.
+bool pointerHeld();
 // The process of the active window; 0 for none.
 int activePid();
 

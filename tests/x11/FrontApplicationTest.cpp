@@ -439,11 +439,11 @@ TEST(FollowingTheFrontApplication, AProgramIsAskedOnlyOnceItHasRunItsLaunchDelay
     ASSERT_TRUE(program.start()) << program.output().toStdString();
     const KXProcess::Ptr process = KXProcess::processWithPID(program.app.pid());
     ASSERT_TRUE(process);
-    rbxtest::spinEventLoop(500);
+    rbxtest::spinEventLoop(500);  // a look that would ask comes at once: none does before the launch delay
     if (process->secondsRunning() < 7.5) {
         EXPECT_NE(fontShown(), QStringLiteral("DejaVuSansMono-Bold"));
     }
-    while (process->secondsRunning() < 8.5) rbxtest::spinEventLoop(200);
+    while (process->secondsRunning() < 8.5) rbxtest::spinEventLoop(200);  // the program's launch delay
     const QRect field = x11test::rectOf(Copy::state().value(QStringLiteral("searchRect")));
     ASSERT_FALSE(field.isEmpty());
     x11test::pointTo(field.center());
@@ -733,7 +733,7 @@ protected:
             if (other.callCount() > calls) ++asked;
             if (!focusAndFollow(int(probe.pid()), QStringLiteral("runebox-probe")))
                 return ::testing::AssertionFailure() << "the palette did not follow the probe";
-            if (asked < times && other.callCount() == calls) rbxtest::spinEventLoop(2000);
+            if (asked < times && other.callCount() == calls) rbxtest::spinEventLoop(2000);  // the palette's pause after a failed call
         }
         if (asked < times) return ::testing::AssertionFailure() << "its font was asked for " << asked << " times";
         return ::testing::AssertionSuccess();
@@ -840,7 +840,7 @@ TEST_F(AFailingDetectionWhileThePaletteIsClosed, AsksOnlyOnceThePaletteIsOpen) {
 
     const int calls = other.callCount();
     ASSERT_TRUE(focusAndFollow(other.pid(), QStringLiteral("runebox-fakeapp"))) << copy->output().toStdString();
-    rbxtest::spinEventLoop(1500);
+    rbxtest::spinEventLoop(1500);  // an alert would come at once: none does
     const QVariantMap closed = Copy::state();
     EXPECT_FALSE(Copy::visible(closed));
     EXPECT_EQ(closed.value(QStringLiteral("sheet")).toString(), QString());
@@ -852,7 +852,7 @@ TEST_F(AFailingDetectionWhileThePaletteIsClosed, AsksOnlyOnceThePaletteIsOpen) {
     ASSERT_EQ(run(x11test::Runebox, {}), 0);
     ASSERT_TRUE(Copy::waitForState(Copy::visible)) << copy->output().toStdString();
     EXPECT_EQ(Copy::state().value(QStringLiteral("sheet")).toString(), QString());
-    rbxtest::spinEventLoop(2000);
+    rbxtest::spinEventLoop(2000);  // the palette's own clock: the next check is due after 1.5 s
     const QRect field = x11test::rectOf(Copy::state().value(QStringLiteral("searchRect")));
     ASSERT_FALSE(field.isEmpty());
     x11test::pointTo(field.center());
@@ -952,26 +952,8 @@ TEST_F(TwoApplications, AQuickRunOfFrontChangesMakesOneAdaptation) {
     FAIL() << "the window manager never made three changes within 0.3 s";
 }
 
-// The sheet's button of that name is clicked with the mouse, once the sheet has come to
-// rest under the palette's top edge; a click the sheet did not take yet is repeated.
-bool clickSheetButton(const QString& name) {
-    auto rectOf = [&name] {
-        const QVariantList r = qdbus_cast<QVariantList>(Copy::debugCall(QStringLiteral("ControlRect"), {name}));
-        return r.size() == 4 ? QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt()) : QRect();
-    };
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        QRect before = rectOf();
-        rbxtest::spinEventLoop(300);
-        const QRect now = rectOf();
-        if (now.isEmpty()) return attempt > 0;  // the sheet ended with the last click
-        if (now != before) continue;
-        x11test::pointTo(now.center());
-        x11test::click();
-        if (rbxtest::waitFor([&] { return Copy::state().value(QStringLiteral("sheet")).toString().isEmpty(); }, 3000))
-            return true;
-    }
-    return false;
-}
+// The sheet's button of that name is clicked with the mouse; the sheet ends with it.
+bool clickSheetButton(const QString& name) { return x11test::clickControl(name) && sheetIs(QString()); }
 
 bool sheetIs(const QString& name) {
     return Copy::waitForState([&name](const QVariantMap& s) { return s.value(QStringLiteral("sheet")).toString() == name; });
@@ -1010,7 +992,7 @@ TEST_F(AccessibilityAlert, DeactivateSwitchesDetectionOffForTheApplication) {
     EXPECT_TRUE(rbxtest::waitFor([] { return !storedApplications().contains(QStringLiteral("automatic")); }, 10000))
         << storedApplications().toStdString();
     // Detection is off: no alert again.
-    rbxtest::spinEventLoop(1000);
+    rbxtest::spinEventLoop(1000);  // an alert would come at once: none does
     EXPECT_EQ(Copy::state().value(QStringLiteral("sheet")).toString(), QString());
     EXPECT_FALSE(accessibility.status.isEnabled());
 }

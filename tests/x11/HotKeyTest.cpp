@@ -50,11 +50,6 @@ int writeSetting(const QString& key, const QString& value) {
     return run(Tool, {QStringLiteral("defaults"), QStringLiteral("write"), QStringLiteral("org.runebox.Runebox"), key, value});
 }
 
-// The palette has registered its hot key (it does so once its launch is over).
-bool waitForLog(Copy& copy, const QString& line, int ms = 15000) {
-    return rbxtest::waitFor([&] { return copy.output().contains(line); }, ms);
-}
-
 // The probe has the keyboard and the palette is open with its hot key registered; the
 // pointer is away from the middle of the screen, where the palette opens (with the mouse
 // over it the palette would have the keyboard).
@@ -65,7 +60,7 @@ struct PaletteOverProbe {
         if (!probe.started() || !probe.waitForKeyboardFocus()) return false;
         x11test::pointTo(QPoint(1100, 80));
         copy = std::make_unique<Copy>();
-        return Copy::waitForState(openAndSettled) && waitForLog(*copy, QStringLiteral("open-window hot key: keyCode="));
+        return Copy::waitForState(openAndSettled) && copy->logged(QStringLiteral("open-window hot key: keyCode="));
     }
 };
 
@@ -86,7 +81,7 @@ TEST(HotKey, TogglesThePaletteWhichTakesTheKeyboardAndGivesItBackWhileTheFrontAp
     ProbeClient& probe = desk.probe;
     Copy& copy = *desk.copy;
     // The bundle's key: Ctrl+Alt+C.
-    ASSERT_TRUE(waitForLog(copy, QStringLiteral("open-window hot key: keyCode=8, modifiers=1572864")))
+    ASSERT_TRUE(copy.logged(QStringLiteral("open-window hot key: keyCode=8, modifiers=1572864")))
         << copy.output().toStdString();
     probe.call(QStringLiteral("Clear"));
 
@@ -130,7 +125,7 @@ TEST(HotKey, WithNoOtherWindowTheKeyStillWorksAfterThePaletteGaveTheKeyboardBack
     // back to nobody, and the key must still reach it.
     x11test::pointTo(QPoint(640, 512));
     Copy copy;
-    ASSERT_TRUE(Copy::waitForState(openAndSettled) && waitForLog(copy, QStringLiteral("open-window hot key: keyCode=")))
+    ASSERT_TRUE(Copy::waitForState(openAndSettled) && copy.logged(QStringLiteral("open-window hot key: keyCode=")))
         << copy.output().toStdString();
     const int pid = int(copy.process().processId());
     ASSERT_TRUE(rbxtest::waitFor([pid] { return processHasKeyboardFocus(pid); }, 10000)) << copy.output().toStdString();
@@ -197,7 +192,7 @@ TEST(HotKey, AKeyboardHandedBackToNobodyGoesNowhereAndLeavesTheHotKeysWorking) {
     x11test::pointTo(middle);
     ASSERT_TRUE(rbxtest::waitFor([&] { return window.underMouse(); }, 10000));
     key(QStringLiteral("x"));
-    rbxtest::spinEventLoop(300);
+    rbxtest::spinEventLoop(300);  // the key would reach the window at once: it does not
     EXPECT_EQ(keys.events, 0);
 }
 
@@ -233,10 +228,14 @@ TEST(HotKey, AKeyHeldByAnotherClientIsReportedAndTheSettingsCanChooseAnother) {
 
     Copy copy;
     ASSERT_TRUE(Copy::waitForState(openAndSettled)) << copy.output().toStdString();
-    ASSERT_TRUE(waitForLog(copy, QStringLiteral("RegisterEventHotKey error 10"))) << copy.output().toStdString();
+    ASSERT_TRUE(copy.logged(QStringLiteral("RegisterEventHotKey error 10"))) << copy.output().toStdString();
     EXPECT_TRUE(copy.output().contains(QStringLiteral("open-window hot key 1572864,8 not registered")));
+    // The key goes to this test's grab, not to the palette.
+    bool grabbed = false;
+    const auto press = x.addEventListener(KeyPress, x.rootWindow(), [&grabbed](const XEvent&) { grabbed = true; });
     key(QStringLiteral("ctrl+alt+c"));
-    rbxtest::spinEventLoop(600);
+    EXPECT_TRUE(rbxtest::waitFor([&grabbed] { return grabbed; }, 10000));
+    x.removeEventListener(press);
     EXPECT_TRUE(Copy::visible(Copy::state()));
 
     // A text that is no hot key grabs nothing: typing "a" in another window still works.
@@ -244,19 +243,19 @@ TEST(HotKey, AKeyHeldByAnotherClientIsReportedAndTheSettingsCanChooseAnother) {
     ASSERT_TRUE(probe.started());
     ASSERT_TRUE(probe.waitForKeyboardFocus());
     ASSERT_EQ(writeSetting(QStringLiteral("openWindowHotkey"), QStringLiteral("abc,def")), 0);
-    ASSERT_TRUE(waitForLog(copy, QStringLiteral("invalid hotkey \"abc,def\""))) << copy.output().toStdString();
+    ASSERT_TRUE(copy.logged(QStringLiteral("invalid hotkey \"abc,def\""))) << copy.output().toStdString();
     run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("a")});
     EXPECT_TRUE(probe.waitForText(QStringLiteral("a")));
 
     // Another key, written by another program, is taken up at once.
     ASSERT_EQ(writeSetting(QStringLiteral("openWindowHotkey"), QStringLiteral("1572864,17")), 0);
-    ASSERT_TRUE(waitForLog(copy, QStringLiteral("open-window hot key: keyCode=17"))) << copy.output().toStdString();
+    ASSERT_TRUE(copy.logged(QStringLiteral("open-window hot key: keyCode=17"))) << copy.output().toStdString();
     key(QStringLiteral("ctrl+alt+t"));
     EXPECT_TRUE(Copy::waitForState(closed)) << copy.output().toStdString();
 
     // After a change of the keyboard layout the key is grabbed again and still works.
     ASSERT_EQ(run(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), QStringLiteral("de")}), 0);
-    ASSERT_TRUE(waitForLog(copy, QStringLiteral("hot keys grabbed again"))) << copy.output().toStdString();
+    ASSERT_TRUE(copy.logged(QStringLiteral("hot keys grabbed again"))) << copy.output().toStdString();
     key(QStringLiteral("ctrl+alt+t"));
     EXPECT_TRUE(Copy::waitForState(openAndSettled)) << copy.output().toStdString();
     EXPECT_EQ(probe.text(), QStringLiteral("a"));
@@ -296,7 +295,7 @@ TEST(HotKey, TheRecorderInThePreferencesShowsTheKeyByItsNamesAndTheRecordedKeyWo
     key(QStringLiteral("super+F5"));
     EXPECT_TRUE(shows(QStringLiteral("Super+F5"))) << x11test::sheetFields().value(QStringLiteral("showWindowHotkey")).toString().toStdString();
     EXPECT_TRUE(stored(QStringLiteral("262144,96")));
-    ASSERT_TRUE(waitForLog(copy, QStringLiteral("open-window hot key: keyCode=96, modifiers=262144"))) << copy.output().toStdString();
+    ASSERT_TRUE(copy.logged(QStringLiteral("open-window hot key: keyCode=96, modifiers=262144"))) << copy.output().toStdString();
     EXPECT_EQ(registered(), before + 1) << copy.output().toStdString();
 
     // Cancel brings the bundle's key back, registered again.
@@ -321,14 +320,14 @@ TEST(HotKey, TheRecorderInThePreferencesShowsTheKeyByItsNamesAndTheRecordedKeyWo
     EXPECT_TRUE(stored(QStringLiteral("1703936,17")));
     ASSERT_TRUE(x11test::clickControl(QStringLiteral("preferencesOKButton")));
     ASSERT_TRUE(x11test::waitForSheet(QString()));
-    ASSERT_TRUE(waitForLog(copy, QStringLiteral("open-window hot key: keyCode=17, modifiers=1703936"))) << copy.output().toStdString();
+    ASSERT_TRUE(copy.logged(QStringLiteral("open-window hot key: keyCode=17, modifiers=1703936"))) << copy.output().toStdString();
 
     // The recorded key closes the palette; the old one no longer opens it.
     x11test::pointTo(QPoint(1100, 80));
     key(QStringLiteral("ctrl+alt+shift+t"));
     EXPECT_TRUE(Copy::waitForState(closed)) << copy.output().toStdString();
     key(QStringLiteral("ctrl+alt+c"));
-    rbxtest::spinEventLoop(600);
+    rbxtest::spinEventLoop(600);  // a hot key opens the palette at once: this one does not
     EXPECT_FALSE(Copy::visible(Copy::state()));
     key(QStringLiteral("ctrl+alt+shift+t"));
     EXPECT_TRUE(Copy::waitForState(openAndSettled)) << copy.output().toStdString();

@@ -134,11 +134,9 @@ TEST(KeepingUserData, AFullDiskCostsNoSettingNorLayoutAndChangesAreSavedOnceTher
     EXPECT_TRUE(out.contains(QStringLiteral("not yet saved"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("No space left on device"))) << out.toStdString();
     // The line-end conversion comes 5 s after the start and must not empty the layout.
-    rbxtest::spinEventLoop(6500);
+    EXPECT_TRUE(copy.logged(QStringLiteral("could not convert line breaks of layout Mine.txt"))) << copy.output().toStdString();
     EXPECT_EQ(contents(layouts + QStringLiteral("/Mine.txt")), mine);
     EXPECT_EQ(contents(settingsPath), settingsBefore);
-    EXPECT_TRUE(copy.output().contains(QStringLiteral("could not convert line breaks of layout Mine.txt")))
-        << copy.output().toStdString();
 
     // Room again: the change is written by the next try, everything else kept.
     settingsFs.free();

@@ -21,6 +21,7 @@ inline QRect rectOf(const QVariant& v) {
 struct MenuItem {
     QString title;
     bool enabled = false;
+    bool active = false;
     QRect rect;
 };
 
@@ -30,46 +31,37 @@ inline QList<MenuItem> menuItems() {
     for (const QVariant& v : qdbus_cast<QVariantList>(Copy::debugCall(QStringLiteral("MenuItems")))) {
         const QVariantMap m = qdbus_cast<QVariantMap>(v);
         items.append({m.value(QStringLiteral("title")).toString(), m.value(QStringLiteral("enabled")).toBool(),
-                      rectOf(m.value(QStringLiteral("rect")))});
+                      m.value(QStringLiteral("active")).toBool(), rectOf(m.value(QStringLiteral("rect")))});
     }
     return items;
 }
 
-// Waits for the open menu or list to hold an item for which `wanted` holds and that is in
-// view where it was a moment before (a list opening may still scroll to the chosen item),
-// and clicks it; answers its title ("" when there is none).
+// Waits for the open menu or list to hold an item for which `wanted` holds, points at it
+// until the menu has it under the mouse (a list opening may still scroll to the chosen
+// item), and clicks it; answers its title ("" when there is none).
 inline QString clickOpenItem(const std::function<bool(const QString&)>& wanted) {
     QElapsedTimer opened;  // since the palette first answered with the open list
-    QString title;
-    QRect place;
-    auto find = [&] {
-        title.clear();
-        place = QRect();
+    auto find = [&wanted] {
         for (const MenuItem& item : menuItems())
-            if (wanted(item.title) && !item.rect.isEmpty() && item.rect.height() > 4) {
-                title = item.title;
-                place = item.rect;
-                return true;
-            }
-        return false;
+            if (wanted(item.title) && !item.rect.isEmpty() && item.rect.height() > 4) return item;
+        return MenuItem();
     };
-    rbxtest::waitFor([&] {
-        if (!find()) return false;
-        if (!opened.isValid()) opened.start();
-        const QRect before = place;
-        rbxtest::spinEventLoop(150);
-        return find() && place == before;
-    }, 10000);
-    if (title.isEmpty()) return title;
+    MenuItem item;
+    if (!rbxtest::waitFor([&] {
+            item = find();
+            if (item.title.isEmpty()) return false;
+            if (!opened.isValid()) opened.start();
+            return Copy::pointAt(item.rect.center()) && find().active;
+        }, 10000))
+        return QString();
     // A pop-up list takes no click within a double-click's time of opening (a person's
     // click would not come so soon).
     rbxtest::spinEventLoop(int(std::max<qint64>(0, QApplication::doubleClickInterval() + 100 - opened.elapsed())));
-    x11test::pointTo(place.center());
     x11test::click();
     // The list gone, the palette has let go of the pointer it held for it (it does so as
     // the list closes): the next click finds the palette itself.
     rbxtest::waitFor([] { return menuItems().isEmpty(); }, 5000);
-    return title;
+    return item.title;
 }
 
 inline QString clickOpenItem(const QString& title) {

@@ -27,7 +27,6 @@
 #include <QScreen>
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <utility>
 
 namespace {
 
@@ -212,17 +211,15 @@ TEST_F(Menus, TheMagnifierFollowsTheMouseBesideItsCellAtEveryEdge) {
     ASSERT_NE(palette, 0u);
 
     auto movePalette = [&](int x, int y) {
-        xdo({QStringLiteral("windowmove"), QString::number(palette), QString::number(x), QString::number(y)});
-        // The palette keeps itself whole on the screen: where it is already as near the
-        // place as it can be, it does not move.
-        // It may also come to rest in more than one step.
-        const QRect before = Copy::cellOf(U'A');
-        rbxtest::waitFor([&] { return Copy::cellOf(U'A') != before; }, 2000);
-        QRect last = Copy::cellOf(U'A');
+        const QPoint inWindow = Copy::cellOf(U'A').topLeft() - x11test::frameOf(palette).topLeft();
+        // Moved by the window manager (no wait where it is there already), the palette keeps
+        // itself whole on the screen, which may take a move of its own: it is at rest once it
+        // knows its window where the X server has it.
+        xdo({QStringLiteral("windowmove"), QStringLiteral("--sync"), QString::number(palette), QString::number(x),
+             QString::number(y)});
         return rbxtest::waitFor([&] {
-            rbxtest::spinEventLoop(400);
-            const QRect now = Copy::cellOf(U'A');
-            return std::exchange(last, now) == now && !now.isEmpty();
+            const QRect cell = Copy::cellOf(U'A');
+            return !cell.isEmpty() && cell.topLeft() - x11test::frameOf(palette).topLeft() == inWindow;
         }, 10000);
     };
     // The palette low on the screen, with room above its cells.

@@ -193,10 +193,12 @@ TEST(PaletteKeys, TheCharacterUnderThePointerStaysThereWhileTheRecentGroupGrows)
     ASSERT_TRUE(palette.ok) << palette.copy.output().toStdString();
     x11test::pointTo(palette.frame.center());
     ASSERT_TRUE(paletteHasKeyboard(palette.copy)) << palette.copy.output().toStdString();
-    // Some groups down the table.
-    for (int i = 0; i < 3; ++i) x11test::key(QStringLiteral("Next"));
-    ASSERT_TRUE(Copy::waitForState([](const QVariantMap& s) { return s.value(QStringLiteral("scroll")).toDouble() > 0; }));
-    rbxtest::spinEventLoop(300);
+    // Some groups down the table, each key taken before the next.
+    for (int i = 0; i < 3; ++i) {
+        const double scroll = Copy::state().value(QStringLiteral("scroll")).toDouble();
+        x11test::key(QStringLiteral("Next"));
+        ASSERT_TRUE(Copy::waitForState([scroll](const QVariantMap& s) { return s.value(QStringLiteral("scroll")).toDouble() > scroll; }));
+    }
 
     auto underPointer = [] { return char32_t(Copy::state().value(QStringLiteral("selected")).toUInt()); };
     ASSERT_TRUE(rbxtest::waitFor([&] { return underPointer() != 0; }, 5000));
@@ -218,13 +220,13 @@ TEST(PaletteKeys, TheCharacterUnderThePointerStaysThereWhileTheRecentGroupGrows)
             expected += QString::fromUcs4(&c, 1);
             ASSERT_TRUE(editor.waitForText(expected)) << editor.text().toStdString();
             ++inserted;
-            // The table has taken the insertion (the recent group shows it) and the same
-            // character is under the pointer.
+            // The table has taken the insertion (the recent group shows it, laid out in the
+            // same step) and, once it selects again, the same character is under the pointer.
             ASSERT_TRUE(Copy::waitForState([c](const QVariantMap& s) {
                 return qdbus_cast<QVariantList>(s.value(QStringLiteral("recent"))).contains(uint(c));
             })) << inserted;
-            rbxtest::spinEventLoop(300);
-            EXPECT_TRUE(rbxtest::waitFor([&] { return underPointer() == c && Copy::cellOf(c).contains(p); }, 3000))
+            EXPECT_TRUE(rbxtest::waitFor([&] { return underPointer() != 0; }, 3000));
+            EXPECT_TRUE(underPointer() == c && Copy::cellOf(c).contains(p))
                 << "insertion " << inserted << ": U+" << std::hex << uint(c) << " moved; now U+" << uint(underPointer());
         }
     }
@@ -444,8 +446,7 @@ TEST(KeyboardFocus, ATableThatIsNotShownSelectsNothing) {
                s.value(QStringLiteral("tooltip")).toString().isEmpty();
     })) << Copy::state().value(QStringLiteral("selected")).toUInt();
     // Moving over the hidden table's place selects nothing either.
-    x11test::pointTo(palette.frame.center());
-    rbxtest::spinEventLoop(300);
+    ASSERT_TRUE(Copy::pointAt(palette.frame.center()));
     EXPECT_EQ(Copy::state().value(QStringLiteral("selected")).toUInt(), 0u);
 }
 

@@ -214,9 +214,10 @@ TEST(Palette, APressOutsideClosesItAndOneInsideDoesNot) {
     ASSERT_TRUE(Copy::waitForState(Copy::shownAndPainted)) << copy.output().toStdString();
     const X11Session::Window w = windowOfPid(int(copy.process().processId()));
     ASSERT_NE(w, 0u);
-    // Wait until the fade-in is over and the press monitor listens.
-    ASSERT_TRUE(Copy::waitForState([](const QVariantMap& s) { return s.value(QStringLiteral("alpha")).toDouble() >= 1; }));
-    rbxtest::spinEventLoop(300);
+    // Wait until the fade-in is over and presses anywhere are watched.
+    ASSERT_TRUE(Copy::waitForState([](const QVariantMap& s) {
+        return s.value(QStringLiteral("alpha")).toDouble() >= 1 && s.value(QStringLiteral("pressesWatched")).toBool();
+    }));
     QString geometry;
     run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QString::number(w)}, &geometry);
     ASSERT_TRUE(geometry.contains(QStringLiteral("Position"))) << geometry.toStdString();
@@ -232,7 +233,7 @@ TEST(Palette, APressOutsideClosesItAndOneInsideDoesNot) {
                                         QStringLiteral("click"), QStringLiteral("1")});
     };
     clickAt(x + width / 2, y + height / 2);  // on the table
-    rbxtest::spinEventLoop(700);
+    rbxtest::spinEventLoop(700);  // longer than a press outside takes to fade it out (0.3 s): it stays
     EXPECT_TRUE(Copy::visible(Copy::state())) << copy.output().toStdString();
     clickAt(x > 60 ? 20 : x + width + 20, 20);
     EXPECT_TRUE(Copy::waitForState([](const QVariantMap& s) { return !Copy::visible(s); })) << copy.output().toStdString();
@@ -243,9 +244,8 @@ TEST(Palette, ASecondStartHandsOverItsUrlOrReopensThePalette) {
                          QStringLiteral("suppressOpening"), QStringLiteral("YES")}),
               0);
     Copy first;
+    // The state answers once the launch is over, which would have opened it.
     ASSERT_TRUE(Copy::waitForState([](const QVariantMap& s) { return !Copy::visible(s); })) << first.output().toStdString();
-    rbxtest::spinEventLoop(300);
-    EXPECT_FALSE(Copy::visible(Copy::state()));
 
     QString out;
     EXPECT_EQ(run(Runebox, {QStringLiteral("runebox://set?search=hand%20over")}, &out), 0) << out.toStdString();
@@ -268,8 +268,8 @@ TEST(Palette, StaysClosedWhenStartedAsALoginItem) {
     QProcessEnvironment login;
     login.insert(QString::fromLatin1(KXLoginPrefs::launchMarkerVariable()), QStringLiteral("1"));
     Copy copy({}, login);
+    // The state answers once the launch is over, which would have opened it.
     ASSERT_TRUE(Copy::waitForState([](const QVariantMap&) { return true; })) << copy.output().toStdString();
-    rbxtest::spinEventLoop(500);
     EXPECT_FALSE(Copy::visible(Copy::state()));
     EXPECT_EQ(Copy::state().value(QStringLiteral("shown")).toInt(), 0);
     // It runs all the same, and opens when asked.

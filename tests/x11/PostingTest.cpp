@@ -280,7 +280,7 @@ TEST_F(Posting, ThePaletteClosesWhenTheMouseLeavesItButNotOverItsTitleBar) {
     if (inside.top() > frame.top()) {
         // Over the title bar the mouse still counts as inside.
         pointerTo(QPoint(inside.center().x(), (frame.top() + inside.top()) / 2));
-        rbxtest::spinEventLoop(1500);
+        rbxtest::spinEventLoop(1500);  // longer than leaving takes to fade it out (0.5 s + 0.3 s): it stays
         EXPECT_TRUE(palette->isWindowVisible());
         EXPECT_TRUE(view->tracking().mouseInWindow());
     }

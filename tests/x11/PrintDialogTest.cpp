@@ -41,8 +41,8 @@ TEST(PrintDialog, ThePrintSheetEndsWithoutPrintingOrPrintsTheSpecimenIntoAFile) 
     screenshot(QStringLiteral("print-dialog"));
     ASSERT_TRUE(focusControl(QStringLiteral("filename"))) << sheetFields().keys().join(u' ').toStdString();
     pressKey(QStringLiteral("Escape"));
+    // An accepted dialog prints as it ends, before the state tells the sheet is gone.
     ASSERT_TRUE(waitForSheet(QString()));
-    rbxtest::spinEventLoop(500);
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 
     // Printed into the file named in the dialog.

@@ -43,6 +43,10 @@ public:
         out_ += QString::fromUtf8(p_.readAll());
         return out_;
     }
+    // Waits until the program has logged a line holding `text` (up to `ms`).
+    bool logged(const QString& text, int ms = 15000) {
+        return rbxtest::waitFor([&] { return output().contains(text); }, ms);
+    }
 
     // A method of the debug interface; an invalid value when the call failed.
     static QVariant debugCall(const QString& method, const QVariantList& args = {}) {

@@ -286,7 +286,7 @@ TEST(SampleText, TheEditorTakesPastedTextPlainAndNoChangeWhileItsEditButtonLocks
     ASSERT_TRUE(Copy::waitForState([](const QVariantMap& s) { return s.value(QStringLiteral("focus")) == QStringLiteral("sampleTextEditor"); }));
     run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("xyz")});
     run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+v")});
-    rbxtest::spinEventLoop(1000);
+    rbxtest::spinEventLoop(1000);  // typing is stored at once: nothing is
     EXPECT_EQ(storedSampleText(), QStringLiteral("Green words"));
     clickAt(edit.center());
     clickAt(editor.center());

@@ -36,13 +36,14 @@ struct Pad {
     uint background = 0;
     int demo = 0, demoStrokes = 0;
     int lastStrokePoints = 0;
+    bool demoDue = false;
 };
 
 Pad padOf(const QVariantMap& state) {
     const QVariantList v = qdbus_cast<QVariantList>(state.value(QStringLiteral("shapePad")));
-    if (v.size() != 10) return {};
+    if (v.size() != 11) return {};
     return {QRect(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt()), v[4].toInt(), v[5].toInt(), v[6].toUInt(),
-            v[7].toInt(), v[8].toInt(), v[9].toInt()};
+            v[7].toInt(), v[8].toInt(), v[9].toInt(), v[10].toBool()};
 }
 
 bool waitForPad(const std::function<bool(const Pad&)>& pred) {
@@ -410,8 +411,8 @@ TEST(ShapeFinder, AnEmptyPadPlaysTheDemonstrationDrawingsUntilTheUserDraws) {
     Copy copy;
     ASSERT_TRUE(Copy::waitForState(Copy::shownAndPainted)) << copy.output().toStdString();
     ASSERT_TRUE(openShapeFinder()) << copy.output().toStdString();
-    ASSERT_TRUE(waitForPad([](const Pad& p) { return p.allStrokes == 0 && p.background == 0 && p.demo == 0; }));
-    rbxtest::spinEventLoop(300);
+    // Painted empty, the pad waits to play a demonstration.
+    ASSERT_TRUE(waitForPad([](const Pad& p) { return p.allStrokes == 0 && p.background == 0 && p.demo == 0 && p.demoDue; }));
     const QRect padRect = padOf(Copy::state()).rect;
     const QImage empty = x11test::screenshot(QStringLiteral("shape-empty")).copy(padRect);
 
@@ -443,6 +444,6 @@ TEST(ShapeFinder, AnEmptyPadPlaysTheDemonstrationDrawingsUntilTheUserDraws) {
     // drawing.
     drawStroke(playing.rect, {{50, 0}, {50, 100}});
     ASSERT_TRUE(waitForPad([](const Pad& p) { return p.strokes == 1 && p.demo == 0; }));
-    rbxtest::spinEventLoop(6000);
+    rbxtest::spinEventLoop(6000);  // longer than the empty pad waits before it plays (5 s): none comes
     EXPECT_EQ(padOf(Copy::state()).demo, 0);
 }

@@ -44,21 +44,18 @@ inline QRect controlRect(const QString& name) {
     return r.size() == 4 ? QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt()) : QRect();
 }
 
-// Clicks a named control once it is shown and has come to rest (a sheet slides in under
-// the palette's top edge): in its middle, or, for a check box (which a form stretches
-// wider than its box and title, and which takes no click beyond them), on its box; once the
-// palette has taken the pointer there and, where it takes it, the keyboard.
+// Clicks a named control once the palette has it under the mouse (a page may still be
+// laid out, a sheet placed by the window manager): in its middle, or, for a check box
+// (which a form stretches wider than its box and title, and which takes no click beyond
+// them), on its box; once the palette has, where it takes it, the keyboard.
 enum class ClickAt { Middle, Box };
 inline bool clickControl(const QString& name, ClickAt at = ClickAt::Middle) {
-    QRect r;
     if (!rbxtest::waitFor([&] {
-            const QRect before = controlRect(name);
-            rbxtest::spinEventLoop(150);
-            r = controlRect(name);
-            return !r.isEmpty() && r == before;
+            const QRect r = controlRect(name);
+            return !r.isEmpty() &&
+                   Copy::pointAt(at == ClickAt::Box ? QPoint(r.x() + std::min(r.width() / 2, 8), r.center().y()) : r.center()) &&
+                   Copy::state().value(QStringLiteral("hovered")).toStringList().contains(name);
         }, 10000))
-        return false;
-    if (!Copy::pointAt(at == ClickAt::Box ? QPoint(r.x() + std::min(r.width() / 2, 8), r.center().y()) : r.center()))
         return false;
     // The palette takes the keyboard as the pointer comes over it (where it does).
     Copy::ownsKeyboard(3000);

@@ -21,8 +21,8 @@ TEST(SpaceWindow, OpensHalfTransparentOnEveryDesktopWhenAskedFor) {
     // Not without the setting.
     {
         Copy copy;
-        ASSERT_TRUE(Copy::waitForState(Copy::shownAndPainted)) << copy.output().toStdString();
-        rbxtest::spinEventLoop(1000);
+        // The end of the launch registers the hot key and then opens the window, if asked to.
+        ASSERT_TRUE(copy.logged(QStringLiteral("open-window hot key"))) << copy.output().toStdString();
         EXPECT_FALSE(copy.output().contains(QStringLiteral("Spaces fix installed")));
     }
     ASSERT_EQ(run(Tool, {QStringLiteral("defaults"), QStringLiteral("write"), QStringLiteral("org.runebox.Runebox"),

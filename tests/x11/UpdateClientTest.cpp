@@ -307,7 +307,7 @@ TEST_F(UpdateClient, TheAlertsAnswersAndDownloadsThatLeaveNothingBehind) {
     pointTo(controlRect(QStringLiteral("alertNotNowButton")).center());
     pressKey(QStringLiteral("Return"));
     ASSERT_TRUE(waitForSheet(QString()));
-    rbxtest::spinEventLoop(500);
+    rbxtest::spinEventLoop(500);  // a download would show its window at once: none comes
     EXPECT_TRUE(windowFields(QStringLiteral("DownloadProgress")).isEmpty());
 
     // "Download and Install", then "Cancel" half-way: the download folder goes.
@@ -345,10 +345,11 @@ TEST_F(UpdateClient, TheAlertsAnswersAndDownloadsThatLeaveNothingBehind) {
     ASSERT_TRUE(clickControl(QStringLiteral("alertAlternateButton")));
     ASSERT_TRUE(waitForSheet(QString()));
     EXPECT_EQ(setting(QStringLiteral("versionToSkip")), QStringLiteral("101"));
-    const int feeds = session.server.countOf(QStringLiteral("/vck/runeboxx.xml"));
+    const qsizetype checks = copy.output().count(QStringLiteral("version check completed"));
     ASSERT_EQ(url(QStringLiteral("runebox://vcheck?background=1")), 0);
-    EXPECT_TRUE(rbxtest::waitFor([&] { return session.server.countOf(QStringLiteral("/vck/runeboxx.xml")) > feeds; }));
-    rbxtest::spinEventLoop(1000);
+    // The alert would have come as the check completed.
+    EXPECT_TRUE(rbxtest::waitFor([&] { return copy.output().count(QStringLiteral("version check completed")) > checks; }))
+        << copy.output().toStdString();
     EXPECT_EQ(attachedSheet(), QString());
     EXPECT_FALSE(QFile::exists(session.marker));
 }
@@ -559,20 +560,16 @@ TEST_F(UpdateClient, AWrongChecksumInstallsNothingAndTheWindowComesBackWhereItWa
     ASSERT_TRUE(window.contains(button)) << window.x() << "," << window.y() << " " << button.x() << "," << button.y();
     const QPoint grip(window.center().x(), window.top() - 10);
     pointTo(grip);
-    rbxtest::spinEventLoop(100);
     xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
-    for (int step = 1; step <= 10; ++step) {
-        rbxtest::spinEventLoop(50);
-        pointTo(grip + QPoint(-140, 110) * step / 10);
-    }
-    rbxtest::spinEventLoop(100);
+    for (int step = 1; step <= 10; ++step) pointTo(grip + QPoint(-140, 110) * step / 10);
     xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
+    // The window manager has moved the window and let go of the pointer; the window knows
+    // where it is.
     QRect moved;
     ASSERT_TRUE(rbxtest::waitFor([&] {
-        const QRect before = controlRect(QStringLiteral("downloadButton"));
-        rbxtest::spinEventLoop(150);
+        const QPoint by = frameOf(id).topLeft() - window.topLeft();
         moved = controlRect(QStringLiteral("downloadButton"));
-        return moved == before && moved.y() > button.y() + 80;
+        return by.y() > 80 && !pointerHeld() && moved.topLeft() == button.topLeft() + by;
     })) << "window " << window.x() << "," << window.y() << " button " << button.x() << "," << button.y() << " now "
         << moved.x() << "," << moved.y();
     ASSERT_TRUE(clickControl(QStringLiteral("downloadButton")));

@@ -41,6 +41,22 @@ struct OwnWindow {
     ~OwnWindow() { XDestroyWindow(s.display(), w); s.flush(); }
 };
 
+// Waits until the session has served every event the server queued for it so far: the
+// notice of a change on a window of our own comes after them.
+bool servedSoFar(X11Session& s) {
+    OwnWindow mark(s);
+    s.addInputMask(mark.w, PropertyChangeMask);
+    bool seen = false;
+    const auto id = s.addEventListener(PropertyNotify, mark.w, [&seen](const XEvent&) { seen = true; });
+    const long v = 0;
+    XChangeProperty(s.display(), mark.w, s.atom("_RUNEBOX_TEST_MARK"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&v), 1);
+    s.flush();
+    const bool served = rbxtest::waitFor([&seen] { return seen; }, 10000);
+    s.removeEventListener(id);
+    return served;
+}
+
 TEST(X11Session, AtomsRoundTrip) {
     X11Session& s = session();
     EXPECT_EQ(s.atom("WM_CLASS"), X11Session::Atom(XA_WM_CLASS));
@@ -114,8 +130,7 @@ TEST(X11Session, ListenersGetTheirEventsThroughTheEventLoop) {
                     reinterpret_cast<const unsigned char*>(&v), 1);
     XChangeProperty(s.display(), a.w, prop, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&v), 1);
-    s.sync();
-    rbxtest::spinEventLoop(100);
+    ASSERT_TRUE(servedSoFar(s));
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 0);
 }
@@ -125,8 +140,7 @@ TEST(X11Session, AnEventThatArrivedWhileTheLoopWasGoingToSleepIsServedAtOnce) {
     OwnWindow win(s);
     s.addInputMask(win.w, PropertyChangeMask);
     const auto prop = s.atom("_RUNEBOX_TEST_PROP");
-    s.sync();
-    rbxtest::spinEventLoop(50);
+    ASSERT_TRUE(servedSoFar(s));
     QElapsedTimer clock;
     qint64 seenAt = -1;
     QEventLoop loop;
@@ -169,8 +183,7 @@ TEST(X11RawEvents, WatchersOnOneConnectionEachGetTheirOwnKindsOnly) {
                                 {QStringLiteral("mousemove"), QStringLiteral("1200"), QStringLiteral("900"),
                                  QStringLiteral("click"), QStringLiteral("2")}),
               0);
-    ASSERT_TRUE(rbxtest::waitFor([&] { return !keys.isEmpty() && !buttons.isEmpty(); }, 10000));
-    rbxtest::spinEventLoop(200);
+    ASSERT_TRUE(servedSoFar(s));
     EXPECT_EQ(keys, QList<int>{XKeysymToKeycode(s.display(), XK_Shift_L)});
     EXPECT_EQ(buttons, QList<int>{2});
 }
@@ -329,7 +342,7 @@ TEST(DesktopWatch, AnnouncesTheActiveWindowAndTheClientListChanging) {
     }, 15000));
     ewmh::activateWindow(s, idA);
     ASSERT_TRUE(rbxtest::waitFor([&] { return ewmh::activeWindow(s) == idA; }, 15000));
-    rbxtest::spinEventLoop(100);
+    ASSERT_TRUE(servedSoFar(s));
     active = 0;
     ewmh::activateWindow(s, idB);
     // The window manager may pass through "none" on the way.
@@ -361,8 +374,7 @@ TEST(MenuWindowWatch, OnlyOverrideRedirectMenusOfOtherClientsCountUntilTheyGo) {
     const Window tooltip = popup("_NET_WM_WINDOW_TYPE_TOOLTIP", true);
     const Window managed = popup("_NET_WM_WINDOW_TYPE_POPUP_MENU", false);
     const Window menu = popup("_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", true);
-    ASSERT_TRUE(rbxtest::waitFor([&] { return !shown.isEmpty(); }, 15000));
-    rbxtest::spinEventLoop(200);
+    ASSERT_TRUE(servedSoFar(s));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.first(), menu);
     EXPECT_TRUE(ewmh::isMenuWindow(s, menu));

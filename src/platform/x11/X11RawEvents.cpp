@@ -18,6 +18,9 @@ bool queryXI2(Display* dpy, int* opcode) {
     return XIQueryVersion(dpy, &major, &minor) == Success && major >= 2;
 }
 
+// The raw event type of each Kind.
+constexpr int RawTypes[] = {XI_RawKeyPress, XI_RawKeyRelease, XI_RawButtonPress, XI_RawButtonRelease, XI_RawMotion};
+
 // What the connection selects on the root: a new selection replaces the old one, so
 // every watcher's kinds are kept together.
 QHash<Display*, QByteArray>& selectedMasks() {
@@ -32,6 +35,13 @@ bool X11RawEvents::available(X11Session* session) {
     return s.isAvailable() && queryXI2(s.display(), &opcode);
 }
 
+bool X11RawEvents::selects(Kind kind, X11Session* session) {
+    X11Session& s = session ? *session : X11Session::shared();
+    if (!s.isAvailable()) return false;
+    QByteArray selected = selectedMasks().value(s.display());
+    return RawTypes[kind] < selected.size() * 8 && XIMaskIsSet(selected.data(), RawTypes[kind]);
+}
+
 X11RawEvents::X11RawEvents(int kinds, std::function<void(const Event&)> callback, X11Session* session,
                            QObject* parent)
     : QObject(parent), session_(session ? session : &X11Session::shared()), kinds_(kinds),
@@ -43,11 +53,8 @@ X11RawEvents::X11RawEvents(int kinds, std::function<void(const Event&)> callback
     QByteArray& selected = selectedMasks()[session_->display()];
     selected.resize(XIMaskLen(XI_LASTEVENT), '\0');
     auto* bits = reinterpret_cast<unsigned char*>(selected.data());
-    if (kinds & (1 << KeyDown)) XISetMask(bits, XI_RawKeyPress);
-    if (kinds & (1 << KeyUp)) XISetMask(bits, XI_RawKeyRelease);
-    if (kinds & (1 << ButtonDown)) XISetMask(bits, XI_RawButtonPress);
-    if (kinds & (1 << ButtonUp)) XISetMask(bits, XI_RawButtonRelease);
-    if (kinds & (1 << Moved)) XISetMask(bits, XI_RawMotion);
+    for (int kind = KeyDown; kind <= Moved; ++kind)
+        if (kinds & (1 << kind)) XISetMask(bits, RawTypes[kind]);
     XIEventMask mask{XIAllMasterDevices, int(selected.size()), bits};
     XISelectEvents(session_->display(), session_->rootWindow(), &mask, 1);
     XFlush(session_->display());

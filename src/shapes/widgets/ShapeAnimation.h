@@ -22,6 +22,7 @@ public:
     bool isRunning() const { return running_; }
     // Starts after `delayMs` unless already running or about to start.
     void startAfter(int delayMs);
+    bool isAboutToStart() const { return pending_; }
     void stop();
 
     // What to draw now.
