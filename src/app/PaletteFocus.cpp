@@ -153,6 +153,7 @@ void PaletteFocus::take(Hold why) {
     const QWindow* handle = window_->windowHandle();
     if (!window_->isVisible() || !handle || !handle->isExposed()) {
         takeWhenShown_ = true;
+        keyboard_->willTake();
         return;
     }
     takeWhenShown_ = false;
