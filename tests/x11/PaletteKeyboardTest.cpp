@@ -306,6 +306,9 @@ TEST(KeyboardFocus, TheHotKeyOpensAPaletteThatTakesTheTypingAndEveryClosingHands
     ASSERT_TRUE(Copy::clickCharacter(U'☃')) << copy.output().toStdString();
     ASSERT_TRUE(hidden());
     ASSERT_TRUE(editor.waitForKeyboardFocus()) << keyboardText();
+    // The user types on once the pasted character is there: a key pressed while the editor
+    // still fetches the clipboard would come first.
+    ASSERT_TRUE(editor.waitForText(QStringLiteral("ok☃"))) << editor.text().toStdString();
     x11test::type(QStringLiteral("!"));
     EXPECT_TRUE(editor.waitForText(QStringLiteral("ok☃!"))) << editor.text().toStdString();
 }
@@ -424,6 +427,7 @@ TEST(KeyboardFocus, AfterASheetTheKeyboardGoesBackUnlessThePointerIsOverThePalet
     ASSERT_EQ(x11test::url(QStringLiteral("runebox://open?sheet=about")), 0);
     ASSERT_TRUE(Copy::waitForState([](const QVariantMap& s) { return s.value(QStringLiteral("sheet")) == QLatin1String("about"); }));
     x11test::pointTo(palette.frame.topLeft() + QPoint(20, palette.frame.height() - 20));
+    ASSERT_TRUE(x11test::sheetHasKeyboard()) << keyboardText();
     x11test::key(QStringLiteral("Return"));
     ASSERT_TRUE(Copy::waitForState([](const QVariantMap& s) { return s.value(QStringLiteral("sheet")).toString().isEmpty(); }));
     EXPECT_TRUE(keyboardState(ours, editor.pid(), QStringLiteral("pointer"))) << keyboardText();
