@@ -121,7 +121,7 @@ void X11HotKeyGrabs::grabAgain() {
     char keys[32] = {};
     XQueryKeymap(session_.display(), keys);
     for (auto it = grabs_.begin(); it != grabs_.end();) {
-        it->down = it->down && it->xKeycode > 0 && it->xKeycode < 256 && (keys[it->xKeycode / 8] & (1 << (it->xKeycode % 8)));
+        it->down = it->down && (keys[it->xKeycode / 8] & (1 << (it->xKeycode % 8)));
         const int error = grabOnServer(*it);
         if (oldNumLock != numLockMask_) ungrabOnServer(*it, oldNumLock, numLockMask_);
         if (error) {
