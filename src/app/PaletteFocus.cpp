@@ -18,6 +18,8 @@ PaletteFocus::PaletteFocus(std::shared_ptr<KeyboardFocus> keyboard, QObject* par
     keyboard_->follow();
     connect(keyboard_.get(), &KeyboardFocus::otherWindowActivated, this, &PaletteFocus::otherWindowActivated);
     connect(keyboard_.get(), &KeyboardFocus::ourWindowActivated, this, &PaletteFocus::ourWindowActivated);
+    coverWatch_.setInterval(CoverWatchMs);
+    connect(&coverWatch_, &QTimer::timeout, this, &PaletteFocus::coverWatched);
 }
 
 PaletteFocus::~PaletteFocus() = default;
@@ -72,6 +74,7 @@ bool PaletteFocus::holdsKeyboard() { return hold_ != Hold::None || keyboard_->ho
 void PaletteFocus::opened() { take(Hold::Opened); }
 
 void PaletteFocus::pointerEntered() {
+    coverWatch_.stop();
     // A sheet keeps its reason; an opened palette now holds the keyboard for the pointer.
     if (hold_ == Hold::Sheet) return;
     // The pointer that rested on the palette while the user activated another window
@@ -92,7 +95,26 @@ void PaletteFocus::pointerEntered() {
 
 void PaletteFocus::pointerLeft() {
     if (hold_ == Hold::Sheet) return;
+    // A window that came above the resting pointer (the window manager's switcher, a notice)
+    // is no leaving: the palette keeps the keyboard until the pointer leaves its place, or the
+    // user chooses another window in that switcher. Handed back now, the keyboard would go to
+    // a window while the switcher cycles, and the switch would end there.
+    if (pointerOverWindow()) {
+        logTransition(QStringLiteral("covered under the pointer"), holdName(hold_));
+        coverWatch_.start();
+        return;
+    }
     handBack();
+}
+
+bool PaletteFocus::pointerOverWindow() const {
+    return window_ && window_->isVisible() && window_->frameGeometry().contains(QCursor::pos());
+}
+
+void PaletteFocus::coverWatched() {
+    if (pointerOverWindow()) return;
+    coverWatch_.stop();
+    if (hold_ != Hold::None) pointerLeft();
 }
 
 void PaletteFocus::sheetBegan(bool takesKeyboard) {
@@ -144,6 +166,7 @@ void PaletteFocus::ourWindowActivated(unsigned long window) {
 
 void PaletteFocus::take(Hold why) {
     logTransition(QStringLiteral("take"), holdName(why));
+    coverWatch_.stop();
     hold_ = why;
     restingAt_.reset();
     if (!window_) return;
@@ -153,6 +176,7 @@ void PaletteFocus::take(Hold why) {
     const QWindow* handle = window_->windowHandle();
     if (!window_->isVisible() || !handle || !handle->isExposed()) {
         takeWhenShown_ = true;
+        keyboard_->willTake();
         return;
     }
     takeWhenShown_ = false;
@@ -166,6 +190,7 @@ void PaletteFocus::takeOnceShown() {
 
 void PaletteFocus::handBack() {
     logTransition(QStringLiteral("hand back"), holdName(hold_));
+    coverWatch_.stop();
     hold_ = Hold::None;
     takeWhenShown_ = false;
     // The input hint goes off first, so that the window manager does not hand the keyboard

@@ -22,6 +22,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -74,6 +75,9 @@ private:
     void otherWindowActivated();
     void ourWindowActivated(unsigned long window);
     void takeOnceShown();
+    bool pointerOverWindow() const;
+    // While a window above the resting pointer covers the palette: whether the pointer left.
+    void coverWatched();
 
     std::shared_ptr<KeyboardFocus> keyboard_;
     std::unique_ptr<CrossingWatch> crossings_;
@@ -85,4 +89,6 @@ private:
     // Where the pointer was when the user activated another window, until it moves on or
     // presses: an entering that does not move the pointer does not take the keyboard back.
     std::optional<QPoint> restingAt_;
+    QTimer coverWatch_;
+    static constexpr int CoverWatchMs = 50;
 };

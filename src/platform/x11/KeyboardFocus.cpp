@@ -73,7 +73,7 @@ void KeyboardFocus::activeWindowChanged() {
     if (!active) return;
     if (isOurs(active)) {
         // Our request is granted.
-        requested_ = false;
+        request_ = Request::Idle;
         handingBack_ = false;
         emit ourWindowActivated(active);
         return;
@@ -83,11 +83,11 @@ void KeyboardFocus::activeWindowChanged() {
     // While a request of ours is pending, the window we asked to take the keyboard from
     // may still be reported active, or become active as our hand-back before that request
     // arrives: that is no choice of the user's.
-    if (requested_ && active == askedFrom_) return;
+    if (request_ != Request::Idle && active == askedFrom_) return;
     note(active);
     // A request of ours that the window manager has not granted is void once the user
     // chose another window.
-    requested_ = false;
+    request_ = Request::Idle;
     emit otherWindowActivated(active);
 }
 
@@ -150,13 +150,24 @@ bool KeyboardFocus::exists(Window window) {
 void KeyboardFocus::take(const ewmh::OwnWindow& own) {
     if (!session_.isAvailable() || !own.window) return;
     const Window active = refreshHandBackTo();
-    // Asked right after a hand-back that the window manager has not handled yet: our window is
-    // still reported active, and the window handed back to becomes active before our request
-    // is handled.
-    askedFrom_ = handingBack_ && handBackTo_ && (!active || isOurs(active)) ? handBackTo_ : active;
+    askedFrom_ = requestedFrom(active);
     syncWith(own);
-    requested_ = true;
+    request_ = Request::Sent;
     ewmh::activateWindow(session_, own.window, active);
+}
+
+void KeyboardFocus::willTake() {
+    if (!session_.isAvailable() || request_ == Request::Sent) return;
+    askedFrom_ = requestedFrom(refreshHandBackTo());
+    request_ = Request::Coming;
+}
+
+KeyboardFocus::Window KeyboardFocus::requestedFrom(Window active) {
+    // Asked right after a hand-back that the window manager has not handled yet: our window is
+    // still reported active, or none is while the window manager moves the focus, and the
+    // window handed back to becomes active before our request is handled.
+    if (handBackTo_ && (!active || (handingBack_ && isOurs(active)))) return handBackTo_;
+    return active;
 }
 
 bool KeyboardFocus::holdsKeyboard() {
@@ -167,7 +178,7 @@ bool KeyboardFocus::holdsKeyboard() {
 
 bool KeyboardFocus::pending(Window active) const {
     // Asked for and not yet given: the window manager has not moved the keyboard yet.
-    return requested_ && (!active || active == askedFrom_);
+    return request_ == Request::Sent && (!active || active == askedFrom_);
 }
 
 void KeyboardFocus::awaitPendingRequest() {
@@ -187,7 +198,7 @@ bool KeyboardFocus::handBack(const ewmh::OwnWindow& own) {
     const bool ours = available && isOurs(active);
     const bool held = ours || (available && pending(active));
     if (held && !ours) awaitPendingRequest();
-    requested_ = false;
+    request_ = Request::Idle;
     if (!held) return false;
     // Our window no longer takes the focus before the window manager looks for another
     // window to give it to.

@@ -41,6 +41,10 @@ public:
     // input hint on). What its connection was told before (the hint) reaches the server
     // before the window manager hears the request.
     void take(const ewmh::OwnWindow& window);
+    // Our window will ask for the keyboard once it is on the screen: until it has asked, the
+    // window it will ask from becoming active again (a hand-back of ours landing late) is no
+    // choice of the user's, as while a request waits on the window manager.
+    void willTake();
     // Gives the keyboard to handBackTo() when one of ours has it or has asked for it; to
     // no window (nowhere()) when there is none or it is gone. False when ours did not hold
     // it. `window` (ours, its input hint already off) is synchronised first.
@@ -87,6 +91,8 @@ private:
     void syncWith(const ewmh::OwnWindow& window);
     // Our request for the keyboard waits on the window manager, `active` being the active window.
     bool pending(Window active) const;
+    // The window our request takes the keyboard from, `active` being the active window.
+    Window requestedFrom(Window active);
     // A window that names no process still exists.
     bool exists(Window window);
     // Reads the active window now and answers it: when it is another program's, it becomes
@@ -114,7 +120,7 @@ private:
     Window handBackTo_ = 0;
     // The active window when we last asked for the keyboard: while that request is pending it
     // may still be reported active (handBackTo() may have moved on since). When we asked while
-    // a hand-back of ours was still on its way, the window it goes to.
+    // a hand-back of ours was still on its way, or no window was active, the window handed back to.
     Window askedFrom_ = 0;
     // A hand-back sent that the window manager has not yet shown as done: until then it still
     // reports our window active.
@@ -129,5 +135,7 @@ private:
     QList<Window> clients_;
     bool clientsKnown_ = false;
     Window nowhere_ = 0;
-    bool requested_ = false;
+    // Our request for the keyboard: none, coming (willTake()) or sent and not yet granted.
+    enum class Request { Idle, Coming, Sent };
+    Request request_ = Request::Idle;
 };
