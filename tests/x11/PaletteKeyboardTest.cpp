@@ -424,6 +424,7 @@ TEST(KeyboardFocus, AfterASheetTheKeyboardGoesBackUnlessThePointerIsOverThePalet
     ASSERT_EQ(x11test::url(QStringLiteral("runebox://open?sheet=about")), 0);
     ASSERT_TRUE(Copy::waitForState([](const QVariantMap& s) { return s.value(QStringLiteral("sheet")) == QLatin1String("about"); }));
     x11test::pointTo(palette.frame.topLeft() + QPoint(20, palette.frame.height() - 20));
+    ASSERT_TRUE(x11test::sheetHasKeyboard()) << keyboardText();
     x11test::key(QStringLiteral("Return"));
     ASSERT_TRUE(Copy::waitForState([](const QVariantMap& s) { return s.value(QStringLiteral("sheet")).toString().isEmpty(); }));
     EXPECT_TRUE(keyboardState(ours, editor.pid(), QStringLiteral("pointer"))) << keyboardText();
