@@ -123,13 +123,14 @@ bool DebugStateService::eventFilter(QObject* watched, QEvent* event) {
         const auto* pointerEvent = static_cast<QSinglePointEvent*>(event);
         const QPoint at = pointerEvent->globalPosition().toPoint();
         pointer_ = {at.x(), at.y()};
-        // The named widgets at the event's place in its window, outermost first.
+        // The named widgets at the event's place in its window that take a click there (a
+        // disabled one takes none), outermost first.
         hovered_.clear();
         const QPoint inside = pointerEvent->position().toPoint();
         for (const QWidget* top : QApplication::topLevelWidgets()) {
             if (top->windowHandle() != watched || !top->rect().contains(inside)) continue;
             for (const QWidget* w = top->childAt(inside); w && w != top; w = w->parentWidget())
-                if (!w->objectName().isEmpty()) hovered_.prepend(w->objectName());
+                if (!w->objectName().isEmpty() && w->isEnabled()) hovered_.prepend(w->objectName());
         }
     }
     return false;

@@ -196,7 +196,9 @@ void PaletteViews::changeLayout() {
         table_.reload();
         return;
     }
-    if (view == 10 || view == 11) settings_.setString(object, rbx::key::sample.qname());
+    // The view may have become a sample view before the pop-up lists the samples: a table
+    // layout is no sample.
+    if ((view == 10 || view == 11) && RbxLayout::popUpListsSamples()) settings_.setString(object, rbx::key::sample.qname());
 }
 
 namespace {
