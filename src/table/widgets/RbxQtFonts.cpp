@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "platform/fonts/FontBackend.h"
 #include "platform/fonts/FontFace.h"
+#include "platform/fonts/FontconfigShortcuts.h"
 
 #include <QFontDatabase>
 #include <QtEndian>
@@ -69,6 +70,10 @@ std::optional<QFont> matchingFont(const QString& family, const QString& style, c
 }
 
 QtFace& qtFace(const std::shared_ptr<const FontFace>& face) {
+    // Qt is asked about this face below: it must know every installed face by then.
+    if (const QString family = listedOnlyFamily();
+        !family.isEmpty() && face->familyName().compare(family, Qt::CaseInsensitive) != 0)
+        takeInEveryFace();
     auto& cache = faceCache();
     // A change of the installed fonts opens every face anew: the faces met before are not
     // asked for again, so they and the copies Qt was given of them go (each change would
@@ -232,6 +237,9 @@ std::shared_ptr<const DrawingFont> makeDrawingFont(const rbx::Font& font) {
     if (auto resized = resizedDrawingFont(font)) return resized;
     if (font->format() != FontFormat::Bitmap) {
         const FontFace::Bytes bytes = font->bytes();
+        // An engine of the face's bytes takes its rendering settings from the face's own
+        // fontconfig entry.
+        const FaceOfBytes ofFace(font->filePath(), font->faceIndex());
         QRawFont raw;
         if (bytes.data && bytes.size > 0 && font->faceIndex() == 0) {
             raw.loadFromData(QByteArray::fromRawData(bytes.data, bytes.size), font.pointSize(),
@@ -370,6 +378,20 @@ RbxFontMeasures measures(const rbx::Font& font) {
     r.maxAdvance = m.maxAdvance;
     r.descender = m.descender;
     return r;
+}
+
+bool takeInEveryFace() {
+    const QString family = listedOnlyFamily();
+    if (!listEveryFace()) return false;
+    // Qt drops its font database only when an application font is taken back: a face of the
+    // family it holds is handed over and taken back at once.
+    for (const FaceInfo& face : FontBackend::shared().faces()) {
+        if (face.file.isEmpty() || face.family.compare(family, Qt::CaseInsensitive) != 0) continue;
+        const int id = QFontDatabase::addApplicationFont(face.file);
+        if (id >= 0 && QFontDatabase::removeApplicationFont(id)) return true;
+    }
+    kx::log(QStringLiteral("Qt's font database keeps the faces of %1 alone").arg(family));
+    return false;
 }
 
 void resetCache() {
