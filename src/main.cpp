@@ -14,6 +14,7 @@
 #include "kxlib/KXURLHandler.h"
 #include "core/Log.h"
 #include "core/LogOutput.h"
+#include "model/RbxLayout.h"
 #include "platform/dbus/AppleEventSender.h"
 #include "platform/dbus/FourCharCode.h"
 #include "platform/x11/QtPlatform.h"
@@ -94,6 +95,8 @@ int main(int argc, char** argv) {
         return r.ok ? 0 : 1;
     }
 
+    // The built-in layouts are read while the palette is made.
+    RbxLayout::readBuiltinLayoutsAhead();
     RbxDefaults& settings = PaletteAssembly::installProgramSettings();
     // A crash leaves a report for the diagnostics report to list.
     if (!crashreports::install()) kx::log(QStringLiteral("no crash reports: %1 cannot be made").arg(crashreports::folder()));
