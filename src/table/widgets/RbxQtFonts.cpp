@@ -6,6 +6,7 @@
 #include "platform/fonts/FontFace.h"
 #include "platform/fonts/FontconfigShortcuts.h"
 
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QtEndian>
 #include <QHash>
@@ -70,10 +71,6 @@ std::optional<QFont> matchingFont(const QString& family, const QString& style, c
 }
 
 QtFace& qtFace(const std::shared_ptr<const FontFace>& face) {
-    // Qt is asked about this face below: it must know every installed face by then.
-    if (const QString family = listedOnlyFamily();
-        !family.isEmpty() && face->familyName().compare(family, Qt::CaseInsensitive) != 0)
-        takeInEveryFace();
     auto& cache = faceCache();
     // A change of the installed fonts opens every face anew: the faces met before are not
     // asked for again, so they and the copies Qt was given of them go (each change would
@@ -93,6 +90,10 @@ QtFace& qtFace(const std::shared_ptr<const FontFace>& face) {
             return entry.second.applicationFont < 0 && !entry.second.refused;
         });
     }
+    // Qt is asked about this face below: it must know every installed face by then.
+    if (const QString family = listedOnlyFamily();
+        !family.isEmpty() && face->familyName().compare(family, Qt::CaseInsensitive) != 0)
+        takeInEveryFace();
     QtFace entry;
     entry.face = face;
     entry.family = face->familyName();
@@ -384,10 +385,15 @@ bool takeInEveryFace() {
     const QString family = listedOnlyFamily();
     if (!listEveryFace()) return false;
     // Qt drops its font database only when an application font is taken back: a face of the
-    // family it holds is handed over and taken back at once.
-    for (const FaceInfo& face : FontBackend::shared().faces()) {
-        if (face.file.isEmpty() || face.family.compare(family, Qt::CaseInsensitive) != 0) continue;
-        const int id = QFontDatabase::addApplicationFont(face.file);
+    // family it holds is handed over and taken back at once. Qt reads every face of the file
+    // handed over: the smallest file is taken (a collection's is large).
+    std::vector<std::pair<qint64, QString>> files;
+    for (const FaceInfo& face : FontBackend::shared().faces())
+        if (!face.file.isEmpty() && face.family.compare(family, Qt::CaseInsensitive) == 0)
+            files.emplace_back(QFileInfo(face.file).size(), face.file);
+    std::sort(files.begin(), files.end());
+    for (const auto& [size, file] : files) {
+        const int id = QFontDatabase::addApplicationFont(file);
         if (id >= 0 && QFontDatabase::removeApplicationFont(id)) return true;
     }
     kx::log(QStringLiteral("Qt's font database keeps the faces of %1 alone").arg(family));
