@@ -14,6 +14,7 @@
 #include "kxlib/KXURLHandler.h"
 #include "core/Log.h"
 #include "core/LogOutput.h"
+#include "model/RbxFontList.h"
 #include "model/RbxLayout.h"
 #include "platform/dbus/AppleEventSender.h"
 #include "platform/dbus/FourCharCode.h"
@@ -95,8 +96,9 @@ int main(int argc, char** argv) {
         return r.ok ? 0 : 1;
     }
 
-    // The built-in layouts are read while the palette is made.
+    // The built-in layouts and the defined characters are read while the palette is made.
     RbxLayout::readBuiltinLayoutsAhead();
+    RbxFontList::readBundleDefinedCharactersAhead();
     RbxDefaults& settings = PaletteAssembly::installProgramSettings();
     // A crash leaves a report for the diagnostics report to list.
     if (!crashreports::install()) kx::log(QStringLiteral("no crash reports: %1 cannot be made").arg(crashreports::folder()));
