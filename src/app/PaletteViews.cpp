@@ -196,9 +196,8 @@ void PaletteViews::changeLayout() {
         table_.reload();
         return;
     }
-    // The view may have become a sample view before the pop-up lists the samples: a table
-    // layout is no sample.
-    if ((view == 10 || view == 11) && RbxLayout::popUpListsSamples()) settings_.setString(object, rbx::key::sample.qname());
+    // The sample views keep the chosen sample.
+    if (view == 10 || view == 11) RbxLayout::saveLayoutInPrefs();
 }
 
 namespace {

@@ -81,9 +81,6 @@ public:
     // "layout" for views below 4; else "disabledLayout" when the pop-up was last filled
     // for view 12, otherwise "sample".
     static QString layoutPrefKey();
-    // The pop-up lists the sample texts (it was last filled for view 10 or 11): only then
-    // is its choice a sample's title.
-    static bool popUpListsSamples();
     // Keeps the pop-up's choice: the table's layout for views below 4, the sample for views
     // 10 and 11 while the pop-up lists the samples.
     static void saveLayoutInPrefs();

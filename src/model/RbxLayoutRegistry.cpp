@@ -247,8 +247,6 @@ QString RbxLayout::layoutPrefKey() {
     return registry().lastFilledView_ == 12 ? rbx::key::disabledLayout.qname() : rbx::key::sample.qname();
 }
 
-bool RbxLayout::popUpListsSamples() { return registry().lastFilledView_ == 10 || registry().lastFilledView_ == 11; }
-
 void RbxLayout::saveLayoutInPrefs() {
     const int view = currentView();
     if (view >= 1 && view <= 3) {
@@ -269,8 +267,9 @@ void RbxLayout::saveLayoutInPrefs() {
             settings().setLayout(name, family);
         else
             settings().setString(name, rbx::key::layout.qname());
-    } else if ((view == 10 || view == 11) && popUpListsSamples()) {
-        // (Switched to a sample view, the pop-up may still list the table's layouts.)
+    } else if ((view == 10 || view == 11) && (registry().lastFilledView_ == 10 || registry().lastFilledView_ == 11)) {
+        // Only while the pop-up lists the samples: switched to a sample view, it may still
+        // list the table's layouts, and a layout is no sample.
         const auto popUp = layoutPopUp();
         const int i = popUp->indexOfSelectedItem();
         if (i >= 0 && i < popUp->numberOfItems())
