@@ -153,6 +153,8 @@ QVariantMap DebugStateService::state() const {
     if (!groups.empty())
         if (const auto& marked = groups.front().group().recentCharactersToHilite())
             for (const char32_t c : *marked) recent << uint(c);
+    const std::size_t topGroup = controller_->charView()->indexOfFirstVisibleGroup();
+    const QString topGroupName = topGroup < groups.size() ? groups[topGroup].displayName() : QString();
     QVariantList shapePad;
     if (const QDialog* sheet = controller_->sheets().attachedSheet())
         if (const auto* pad = sheet->findChild<shapes::RbxShapeView*>(); pad && pad->isVisible()) {
@@ -232,6 +234,7 @@ QVariantMap DebugStateService::state() const {
         {QStringLiteral("recent"), recent},
         {QStringLiteral("selected"), uint(controller_->charView()->selectedCharacter())},
         {QStringLiteral("scroll"), controller_->charView()->scrollValue()},
+        {QStringLiteral("tableTopGroup"), topGroupName},
         {QStringLiteral("tablePendingCells"), controller_->charView()->pendingCellCount()},
         {QStringLiteral("tableCellsLeft"), qulonglong(controller_->charView()->cellsLeftForLater())},
         {QStringLiteral("count"), qulonglong(controller_->charView()->table().totalCount())},

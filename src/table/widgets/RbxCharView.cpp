@@ -5,6 +5,7 @@
 #include "kxlib/SettingsKeys.h"
 #include "core/Log.h"
 #include "core/ModifierFlags.h"
+#include "kxlib/gui/KXCachedScrollBar.h"
 #include "kxlib/gui/KXToolTip.h"
 #include "platform/fonts/FontBackend.h"
 #include "table/core/RbxCellGlyphs.h"
@@ -110,7 +111,9 @@ RbxCharView::RbxCharView(RbxCharViewServices services, QWidget* parent)
     registeredViews().emplace_back(this);
     settings().addObserver(this);
     setFrameShape(QFrame::NoFrame);
-    // Always shown, so that the width of the table does not change with its height.
+    // Always shown, so that the width of the table does not change with its height; drawn
+    // from pictures, as each new screenful moves its slider.
+    setVerticalScrollBar(new KXCachedScrollBar(Qt::Vertical, this));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
