@@ -157,6 +157,35 @@ void X11Session::processPendingEvents() {
     m_dispatching = false;
 }
 
+void X11Session::processPendingEventsOfType(int type) {
+    if (!m_display || m_dispatching) return;
+    m_dispatching = true;
+    XEvent event;
+    while (XCheckTypedEvent(m_display, type, &event)) {
+        dispatch(event);
+        if (!m_display) break;
+    }
+    m_dispatching = false;
+}
+
+bool X11Session::hasPendingEvent(const std::function<bool(const XEvent& event)>& match) {
+    if (!m_display) return false;
+    // A predicate that never takes an event: Xlib reads what has arrived and walks the
+    // queue, leaving it as it was.
+    struct Look {
+        const std::function<bool(const XEvent&)>* match;
+        bool found = false;
+    } look{&match};
+    auto pred = [](Display*, XEvent* event, XPointer arg) -> Bool {
+        auto* l = reinterpret_cast<Look*>(arg);
+        if (!l->found && (*l->match)(*event)) l->found = true;
+        return False;
+    };
+    XEvent unused;
+    XCheckIfEvent(m_display, &unused, pred, reinterpret_cast<XPointer>(&look));
+    return look.found;
+}
+
 void X11Session::dispatch(XEvent& event) {
     Q_ASSERT(m_dispatching);  // only processPendingEvents dispatches
     const bool generic = event.type == GenericEvent;
