@@ -439,11 +439,11 @@ void X11Clipboard::onSelectionRequest(const XEvent& e) {
     const XSelectionRequestEvent& r = e.xselectionrequest;
     const Atom property = r.property ? r.property : r.target;   // old clients give none
     bool ok = false;
-    if (r.selection == clipboard_ && owning_ && (r.time == CurrentTime || r.time >= ownTime_)) {
-        XErrorTrap trap(*session_);
+    // The answer goes out right after the data, without waiting for the server: a requestor
+    // that went away (the one error to expect) reads neither.
+    XErrorTrap trap(*session_);
+    if (r.selection == clipboard_ && owning_ && (r.time == CurrentTime || r.time >= ownTime_))
         ok = convert(r.requestor, r.target, property);
-        if (trap.sync().failed()) ok = false;   // the requestor went away
-    }
     XSelectionEvent n{};
     n.type = SelectionNotify;
     n.display = dpy_;
@@ -452,9 +452,9 @@ void X11Clipboard::onSelectionRequest(const XEvent& e) {
     n.target = r.target;
     n.property = ok ? property : None;
     n.time = r.time;
-    XErrorTrap trap(*session_);
     XSendEvent(dpy_, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&n));
-    trap.sync();
+    XFlush(dpy_);
+    if (trap.sync().failed()) ok = false;
     if (tracing_) {
         const QString answer = ok                   ? traceAnswer_
                                : !owning_           ? QStringLiteral("refused, not ours")

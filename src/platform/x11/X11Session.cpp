@@ -109,11 +109,17 @@ X11Session::Atom X11Session::atom(const QString& name, bool onlyIfExists) {
 
 QString X11Session::atomName(Atom a) {
     if (!m_display || a == None) return {};
+    // An atom names the same for the server's whole life: each is asked for once (a
+    // clipboard reader's every request names its type).
+    if (auto it = m_atomNames.constFind(a); it != m_atomNames.constEnd()) return *it;
     XErrorTrap trap(*this);  // an unknown atom is BadAtom
     char* n = XGetAtomName(m_display, a);
     if (!n) return {};
     QString s = QString::fromUtf8(n);
     XFree(n);
+    // Other clients may make any number of atoms: the names kept are bounded.
+    if (m_atomNames.size() >= MaxAtomNames) m_atomNames.clear();
+    m_atomNames.insert(a, s);
     return s;
 }
 

@@ -147,6 +147,8 @@ private:
     QMetaObject::Connection m_blockHook;
     QMetaObject::Connection m_awakeHook;
     QHash<QByteArray, Atom> m_atoms;
+    QHash<Atom, QString> m_atomNames;
+    static constexpr qsizetype MaxAtomNames = 4096;
     QHash<Window, long> m_masks;
     QList<Listener> m_listeners;
     ListenerId m_nextId = 1;
