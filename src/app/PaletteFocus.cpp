@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QTimer>
 #include <QWindow>
 
 PaletteFocus::PaletteFocus(std::shared_ptr<KeyboardFocus> keyboard, QObject* parent)
@@ -119,7 +120,9 @@ void PaletteFocus::coverWatched() {
 
 void PaletteFocus::sheetBegan(bool takesKeyboard) {
     // The sheet is a window of its own that the window manager activates as it maps it.
-    if (takesKeyboard) hold_ = Hold::Sheet;
+    if (!takesKeyboard) return;
+    ++transitions_;
+    hold_ = Hold::Sheet;
 }
 
 void PaletteFocus::sheetEnded(bool pointerOverPalette) {
@@ -134,6 +137,7 @@ void PaletteFocus::sheetEnded(bool pointerOverPalette) {
 }
 
 void PaletteFocus::alertPointedAt(QWidget* alert) {
+    ++transitions_;
     hold_ = Hold::Sheet;
     if (!alert || !keyboard_->isAvailable()) return;
     if (const auto own = panelhints::ownWindow(alert)) keyboard_->take(*own);
@@ -141,7 +145,20 @@ void PaletteFocus::alertPointedAt(QWidget* alert) {
 
 void PaletteFocus::closed() { handBack(); }
 
-void PaletteFocus::deactivateApplication() { handBack(); }
+void PaletteFocus::deactivateApplication() {
+    // The keys of the insertion are due: the X focus goes to the user's window at once, and
+    // the rest of the hand-back (our input hint, the window manager's request, each a round
+    // trip) waits until they are sent, for the next pass of the event loop, unless the
+    // keyboard changed hands again meanwhile.
+    logTransition(QStringLiteral("hand back for an insertion"), holdName(hold_));
+    hold_ = Hold::None;
+    takeWhenShown_ = false;
+    keyboard_->moveFocusBack();
+    const quint64 transition = ++transitions_;
+    QTimer::singleShot(0, this, [this, transition] {
+        if (transition == transitions_) handBack();
+    });
+}
 
 void PaletteFocus::otherWindowActivated() {
     logTransition(QStringLiteral("another window activated"), holdName(hold_));
@@ -167,6 +184,7 @@ void PaletteFocus::ourWindowActivated(unsigned long window) {
 void PaletteFocus::take(Hold why) {
     logTransition(QStringLiteral("take"), holdName(why));
     coverWatch_.stop();
+    ++transitions_;
     hold_ = why;
     restingAt_.reset();
     if (!window_) return;
@@ -191,6 +209,7 @@ void PaletteFocus::takeOnceShown() {
 void PaletteFocus::handBack() {
     logTransition(QStringLiteral("hand back"), holdName(hold_));
     coverWatch_.stop();
+    ++transitions_;
     hold_ = Hold::None;
     takeWhenShown_ = false;
     // The input hint goes off first, so that the window manager does not hand the keyboard

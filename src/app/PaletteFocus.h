@@ -59,7 +59,8 @@ public:
     void closed();
 
     // ---- delivery
-    // Before the keys of an insertion: the keyboard goes to the window the user works in.
+    // Before the keys of an insertion: the keyboard goes to the window the user works in
+    // at once; the window manager hears of it after the keys.
     void deactivateApplication() override;
 
     // ---- state
@@ -86,6 +87,9 @@ private:
     // The palette asked for the keyboard before its window was on screen: it asks again
     // when the window has been painted.
     bool takeWhenShown_ = false;
+    // Counts the palette's takes and hand-backs: the rest of an insertion's hand-back is
+    // done only while no other came after it.
+    quint64 transitions_ = 0;
     // Where the pointer was when the user activated another window, until it moves on or
     // presses: an entering that does not move the pointer does not take the keyboard back.
     std::optional<QPoint> restingAt_;

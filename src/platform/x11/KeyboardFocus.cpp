@@ -44,13 +44,18 @@ void KeyboardFocus::clientListChanged() {
     clientsKnown_ = false;
 }
 
-bool KeyboardFocus::heardEverything() const {
-    return watch_ && !session_.isDispatching() && XEventsQueued(session_.display(), QueuedAfterReading) == 0;
+bool KeyboardFocus::heard(const char* rootProperty) const {
+    if (!watch_ || session_.isDispatching()) return false;
+    const Window root = session_.rootWindow();
+    const X11Session::Atom property = session_.atom(rootProperty);
+    return !session_.hasPendingEvent([root, property](const XEvent& e) {
+        return e.type == PropertyNotify && e.xproperty.window == root && e.xproperty.atom == property;
+    });
 }
 
 KeyboardFocus::Window KeyboardFocus::activeWindow() {
     if (!session_.isAvailable()) return 0;
-    return heardEverything() ? lastActive_ : ewmh::activeWindow(session_);
+    return heard("_NET_ACTIVE_WINDOW") ? lastActive_ : ewmh::activeWindow(session_);
 }
 
 int KeyboardFocus::pidOf(Window window) {
@@ -105,7 +110,7 @@ void KeyboardFocus::note(Window window) {
 }
 
 KeyboardFocus::Window KeyboardFocus::lastWindowStillThere() {
-    if (!clientsKnown_ || !heardEverything()) {
+    if (!clientsKnown_ || !heard("_NET_CLIENT_LIST")) {
         clients_ = ewmh::clientList(session_);
         clientsKnown_ = watch_ != nullptr;
     }
@@ -192,7 +197,7 @@ void KeyboardFocus::awaitPendingRequest() {
     }
 }
 
-bool KeyboardFocus::handBack(const ewmh::OwnWindow& own) {
+bool KeyboardFocus::moveFocusBack() {
     const bool available = session_.isAvailable();
     const Window active = available ? activeWindow() : 0;
     const bool ours = available && isOurs(active);
@@ -200,14 +205,10 @@ bool KeyboardFocus::handBack(const ewmh::OwnWindow& own) {
     if (held && !ours) awaitPendingRequest();
     request_ = Request::Idle;
     if (!held) return false;
-    // Our window no longer takes the focus before the window manager looks for another
-    // window to give it to.
-    syncWith(own);
     // The window closed meanwhile: the one active before it, as a window manager would.
     handBackTo_ = lastWindowStillThere();
     handingBack_ = handBackTo_ != 0;
     if (handBackTo_) {
-        ewmh::activateWindow(session_, handBackTo_, active);
         session_.setInputFocus(handBackTo_);
     } else {
         // No window had the keyboard, or all are gone: the keys go nowhere until the user
@@ -215,6 +216,17 @@ bool KeyboardFocus::handBack(const ewmh::OwnWindow& own) {
         XSetInputFocus(session_.display(), nowhere(), RevertToPointerRoot, CurrentTime);
         session_.flush();
     }
+    return true;
+}
+
+bool KeyboardFocus::handBack(const ewmh::OwnWindow& own) {
+    const Window active = activeWindow();
+    if (!moveFocusBack()) return false;
+    if (!handBackTo_) return true;
+    // Our window no longer takes the focus before the window manager hears of the window
+    // to activate.
+    syncWith(own);
+    ewmh::activateWindow(session_, handBackTo_, active);
     return true;
 }
 

@@ -7,8 +7,10 @@
 // anew whenever the application in front is asked for (applicationWindow()), so that a window
 // the user activated a moment ago is never missed. take() asks the window manager to activate one of ours, as a
 // pager asks (_NET_ACTIVE_WINDOW, source 2, which no focus-stealing rule refuses);
-// handBack() asks the same for handBackTo() and moves the X input focus there at once, so
-// that keys sent right after it reach that window and not ours.
+// handBack() moves the X input focus to handBackTo() at once, so that keys sent right after
+// it reach that window and not ours, and asks the window manager to activate it;
+// moveFocusBack() does the first half alone, for keys that are due before the window
+// manager needs to hear of it.
 //
 // Our own windows are never the application the user works in: while one of ours is
 // active, that application is the one of handBackTo() (applicationWindow()). Without a
@@ -47,8 +49,14 @@ public:
     void willTake();
     // Gives the keyboard to handBackTo() when one of ours has it or has asked for it; to
     // no window (nowhere()) when there is none or it is gone. False when ours did not hold
-    // it. `window` (ours, its input hint already off) is synchronised first.
+    // it. `window` (ours, its input hint already off) is synchronised before the window
+    // manager is asked.
     bool handBack(const ewmh::OwnWindow& window = {});
+    // The X input focus alone goes where handBack() gives the keyboard, at once and without
+    // a round trip in the usual case: keys sent next reach that window. handBack() follows
+    // later to tell the window manager (unless the keyboard was taken again meanwhile).
+    // False when ours did not hold the keyboard.
+    bool moveFocusBack();
     // One of our windows has the keyboard, or has asked for it and no other window took
     // it meanwhile.
     bool holdsKeyboard();
@@ -103,9 +111,9 @@ private:
     void note(Window window);
     // The latest remembered window that the window manager still manages; 0 for none.
     Window lastWindowStillThere();
-    // Everything the server sent on our connection has been handled: what was heard is
-    // what the server knows.
-    bool heardEverything() const;
+    // No change of that property of the root window that the server sent waits unread on
+    // our connection: what was heard of it is what the server knows.
+    bool heard(const char* rootProperty) const;
     void clientListChanged();
     // Waits (a moment at most) until the window manager handled our pending request to
     // activate our window.

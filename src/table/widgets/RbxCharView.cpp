@@ -104,9 +104,12 @@ RbxCharView::RbxCharView(RbxCharViewServices services, QWidget* parent)
       tracking_(std::make_unique<RbxCharTracking>(*this)),
       keys_(std::make_unique<RbxCharKeys>(*this)) {
     rbxaccessible::installCharViewFactory();
-    // After an insertion the palette takes the keys again while the mouse is in it.
+    // After an insertion the palette takes the keys again while the mouse is in it: where
+    // the mouse is now, for a busy palette may not have heard yet that it left (the user
+    // typing in the application meanwhile would lose keys to the palette).
     connect(posting_.get(), &RbxCharacterPosting::activationDue, this, [this] {
-        if (tracking_->mouseInWindow()) tracking_->activateWindow(true);
+        if (tracking_->mouseInWindow() && window()->rect().contains(window()->mapFromGlobal(QCursor::pos())))
+            tracking_->activateWindow(true);
     });
     registeredViews().emplace_back(this);
     settings().addObserver(this);
