@@ -688,7 +688,7 @@ void RbxCharView::drawRect(QPainter& painter, const QRegion& region, Drawing dra
     }
     // A whole frame at another place than the last one: a new screenful.
     const bool newScreenful = drawing == Drawing::InOneFrame && whole && scrollValue() != lastFrameTop_;
-    if (drawing == Drawing::InOneFrame && whole) lastFrameTop_ = scrollValue();
+    if (drawing == Drawing::InOneFrame) lastFrameTop_ = whole ? scrollValue() : lastFrameTop_;
     RbxCharViewPainter cells(*this, painter, region, drawing, newScreenful);
     cells.drawTable();
     if (cells.leftCellsForTime() && !fillScheduled_) {
