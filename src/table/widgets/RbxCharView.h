@@ -334,7 +334,6 @@ private:
     // Cells left empty by a frame (global indexes), and whether a frame for them is asked for.
     std::vector<std::size_t> pendingCells_;
     bool fillScheduled_ = false;
-    double lastFrameTop_ = -1; // the scroll value of the last frame that drew the whole table
     std::uint64_t cellsLeft_ = 0;
     // Asks for a frame of the cells left empty.
     void drawPendingCells();

@@ -31,12 +31,9 @@ namespace {
 bool boundingBoxSwitch = false;
 
 // A frame of the window draws the cells that cost little, and new ones for this long; the
-// cells after that are left for the next frames. A frame of cells left for later draws at
-// least MinNewCells new ones, however long they take; the first frame of a new screenful
-// (the whole table drawn at another place) draws new ones only while its time lasts, so
-// that a cell that needs a face not loaded yet does not hold up the screenful.
-// RUNEBOX_TABLE_FRAME_MS sets another time (0: only the least each frame, as tests of the
-// frames that follow want).
+// cells after that are left for the next frames. At least MinNewCells new cells are drawn
+// in each frame, however long they take. RUNEBOX_TABLE_FRAME_MS sets another time (0: only
+// the least each frame, as tests of the frames that follow want).
 constexpr qint64 FrameTimeMs = 6;
 constexpr int MinNewCells = 8;
 
@@ -76,9 +73,7 @@ void drawOutline(QPainter& p, const QRect& r, const QColor& color) {
 // One drawing pass over the dirty part of the table.
 class RbxCharViewPainter {
 public:
-    // `newScreenful`: the pass draws everything shown at a place not drawn by the last one.
-    RbxCharViewPainter(RbxCharView& view, QPainter& painter, const QRegion& region, RbxCharView::Drawing drawing,
-                       bool newScreenful);
+    RbxCharViewPainter(RbxCharView& view, QPainter& painter, const QRegion& region, RbxCharView::Drawing drawing);
     void drawTable();
     // Cells were left for the next frames because the frame's time ran out.
     bool leftCellsForTime() const { return leftForTime_; }
@@ -139,7 +134,6 @@ private:
     bool dark_;
     KXLayoutManager layoutManager_;
     const bool inOneFrame_;
-    const bool newScreenful_;
     QElapsedTimer clock_;
     int newCells_ = 0;
     bool leftForTime_ = false;
@@ -169,9 +163,9 @@ struct RbxCharViewPainter::CellLook {
 };
 
 RbxCharViewPainter::RbxCharViewPainter(RbxCharView& view, QPainter& painter, const QRegion& region,
-                                       RbxCharView::Drawing drawing, bool newScreenful)
+                                       RbxCharView::Drawing drawing)
     : view_(view), p_(painter), region_(region), dark_(view.isDarkTable()),
-      inOneFrame_(drawing == RbxCharView::Drawing::InOneFrame), newScreenful_(newScreenful) {
+      inOneFrame_(drawing == RbxCharView::Drawing::InOneFrame) {
     clock_.start();
     const double sv = view.scrollValue();
     top_ = double(view.table_.tableHeight()) - sv;
@@ -407,9 +401,7 @@ void RbxCharViewPainter::drawCellContent(const CellLook& l) {
     bool inNoFont = false;
     const RbxCellText& text = cellText(l, &inNoFont);
     if (inOneFrame_ && !picturesReady(text)) {
-        // Drawn once the worker threads decoded what they have, or in the next frame, which
-        // asks for the pictures this one did not.
-        leaveForLater(l, v.colorPictures_.pendingCount() == 0);
+        leaveForLater(l, false);
         return;
     }
     const QColor color = textColor(l, inNoFont);
@@ -423,9 +415,7 @@ void RbxCharViewPainter::drawCellContent(const CellLook& l) {
     v.cellTexts_.markDrawn(l.c, kind);
 }
 
-bool RbxCharViewPainter::frameSpent() const {
-    return (newScreenful_ || newCells_ >= MinNewCells) && clock_.nsecsElapsed() >= frameTimeNs();
-}
+bool RbxCharViewPainter::frameSpent() const { return newCells_ >= MinNewCells && clock_.nsecsElapsed() >= frameTimeNs(); }
 
 bool RbxCharViewPainter::picturesReady(const RbxCellText& text) {
     if (layoutManager_.drawWithShadow()) return true;
@@ -449,20 +439,16 @@ void RbxCharViewPainter::leaveForLater(const CellLook& l, bool forTime) {
 // The pictures of the colour emoji about to be drawn, decoded on the worker threads while
 // the cells are drawn one by one. Only the emoji cells are laid out first: the others, laid
 // out as they are drawn, go on while the pictures are decoded (a picture of a face standing
-// in for another is decoded when it is drawn). In a frame, emoji are laid out for half the
-// frame's time (at least MinNewCells); the rest, and their pictures, wait for the next
-// frames. (With a shadow the glyphs are drawn as Qt draws them.)
+// in for another is decoded when it is drawn). (With a shadow the glyphs are drawn as Qt
+// draws them.)
 void RbxCharViewPainter::prepareColorPictures() {
     if (layoutManager_.drawWithShadow()) return;
     std::vector<RbxColorGlyphPictures::Request> requests;
-    int emoji = 0;
     for (const RbxTableGroup& g : view_.table_.groups()) {
         if (!g.meetsRect(dirty_)) continue;
         forEachCellToDraw(g, [&](std::size_t i, const QRectF& cell) {
-            if (inOneFrame_ && emoji >= MinNewCells && clock_.nsecsElapsed() >= frameTimeNs() / 2) return;
             const CellLook l = cellLook(g, g.characterAtIndex(i), cell, false, false);
             if (textKind(l, knownMissing(l)) != RbxCellTextCache::Kind::Emoji) return;
-            ++emoji;
             const RbxCellText& text = cellText(l, nullptr);
             for (std::size_t r = 0; r < text.fonts.size() && r < std::size_t(text.runs.size()); ++r) {
                 if (!text.fonts[r]->colorBitmaps()) continue;
@@ -686,10 +672,7 @@ void RbxCharView::drawRect(QPainter& painter, const QRegion& region, Drawing dra
                        region.intersects(viewportRectFromTable(table_.rectForCharacterAtIndex(i)).toAlignedRect());
             });
     }
-    // A whole frame at another place than the last one: a new screenful.
-    const bool newScreenful = drawing == Drawing::InOneFrame && whole && scrollValue() != lastFrameTop_;
-    if (drawing == Drawing::InOneFrame) lastFrameTop_ = whole ? scrollValue() : lastFrameTop_;
-    RbxCharViewPainter cells(*this, painter, region, drawing, newScreenful);
+    RbxCharViewPainter cells(*this, painter, region, drawing);
     cells.drawTable();
     if (cells.leftCellsForTime() && !fillScheduled_) {
         fillScheduled_ = true;

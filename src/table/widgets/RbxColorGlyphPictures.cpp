@@ -12,8 +12,8 @@
 
 namespace {
 
-// A decoding thread is started for each this many pictures, up to the pool's threads.
-constexpr std::size_t PicturesPerThread = 4;
+// Fewer pictures than this are decoded on the main thread alone.
+constexpr std::size_t ShareAbove = 8;
 
 // The decoding threads besides the main thread.
 int decodingThreads() { return std::clamp(QThread::idealThreadCount() / 2 - 1, 1, 3); }
@@ -127,9 +127,11 @@ void RbxColorGlyphPictures::prepare(const std::vector<Request>& requests) {
     if (std::all_of(todo.begin(), todo.end(), [&](const auto& t) { return pendingIndex_.contains(t.first); })) return;
     abandonPrepared();
     collect();
-    // Even a few are decoded on the worker threads: a frame draws their cells once they are
-    // done rather than waiting for them.
     if (todo.empty()) return;
+    if (todo.size() < ShareAbove) {
+        for (const auto& [key, r] : todo) insert(key, r->font->colorBitmaps(), decode(*r->font, r->glyph));
+        return;
+    }
     auto pending = std::make_shared<Pending>(todo.size());
     for (std::size_t i = 0; i < todo.size(); ++i) {
         Pending::Job& j = pending->jobs[i];
@@ -142,8 +144,7 @@ void RbxColorGlyphPictures::prepare(const std::vector<Request>& requests) {
     if (decoded_ && decodedContext_)
         pending->decoded = [context = decodedContext_, fn = decoded_] { kx::runOnMain(context, fn); };
     pending_ = pending;
-    const int helpers =
-        std::clamp(int((todo.size() + PicturesPerThread - 1) / PicturesPerThread), 1, pool_.maxThreadCount());
+    const int helpers = std::min(pool_.maxThreadCount(), int(todo.size() / (ShareAbove / 2)));
     for (int h = 0; h < helpers; ++h) pool_.start([pending] { pending->work(); });
 }
 
@@ -167,9 +168,8 @@ void RbxColorGlyphPictures::abandonPrepared() {
 
 bool RbxColorGlyphPictures::isReady(const rbx::qt::DrawingFont& font, quint32 glyph) {
     if (!font.colorBitmaps()) return true;
-    const Key key = keyOf(font, glyph);
-    const auto p = pendingIndex_.constFind(key);
-    if (p == pendingIndex_.cend()) return pictures_.contains(key);
+    const auto p = pendingIndex_.constFind(keyOf(font, glyph));
+    if (p == pendingIndex_.cend()) return true;
     if (pending_->jobs[*p].state.load() != Pending::Done) return false;
     keepPending(*p);
     return true;

@@ -38,14 +38,14 @@ public:
     RbxColorGlyphPictures& operator=(const RbxColorGlyphPictures&) = delete;
 
     // Begins decoding the pictures of these glyphs (of fonts with colour bitmaps) that are
-    // not kept yet, in this order, on the worker threads (however few they are).
+    // not kept yet, in this order, on the worker threads; a few are decoded at once here.
     // The pictures prepared before and not decoded yet are dropped.
     void prepare(const std::vector<Request>& requests);
     // `decoded` runs on the main thread (through `context`) once the worker threads have
     // decoded every picture of a prepare().
     void setOnDecoded(QObject* context, std::function<void()> decoded);
     // Whether the picture of a glyph can be had without waiting: kept, or decoded by now
-    // (kept then). One never prepared is not (picture() would decode it here).
+    // (kept then), or never prepared.
     bool isReady(const rbx::qt::DrawingFont& font, quint32 glyph);
     // The picture of a glyph at the font's size: a prepared one once it is decoded, else
     // decoded now; null when the glyph has none (Qt draws it then).

@@ -272,7 +272,6 @@ TEST_F(TableTest, ColourEmojiAreDrawnFromTheirDecodedPicturesWhereQtDrawsThem) {
     // bitmap's bearings; several decoded at once; none for a glyph without one.
     RbxColorGlyphPictures pictures;
     pictures.prepare({{drawing, smile}, {drawing, heart}, {drawing, emoji->nominalGlyph(0x1F641)}});
-    pictures.finishPrepared();
     EXPECT_EQ(pictures.size(), 3);
     const RbxColorGlyphPictures::Picture* red = pictures.picture(*drawing, smile);
     ASSERT_TRUE(red);
