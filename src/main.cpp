@@ -22,6 +22,7 @@
 #include "platform/x11/X11Session.h"
 
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 
@@ -67,6 +68,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The threads (fontconfig's start, the names and emoji read in the background, the
+    // searches) share one arena of the allocator beside the main thread's: an arena each
+    // keeps some 300 KiB more resident after their work is done, and two make the first
+    // paint and the first search no slower.
+    mallopt(M_ARENA_MAX, 2);
     // fontconfig's configuration is read while the toolkit starts.
     FontStart fonts;
     RbxCharApplication app(argc, argv);

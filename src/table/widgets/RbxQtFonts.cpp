@@ -28,8 +28,8 @@ struct QtFace {
     std::shared_ptr<const FontFace> face; // kept so that the key stays unique
     std::optional<QFont> font;            // verified
     QString family;                       // unverified family for text when `font` is none
-    int applicationFont = -1;             // the copy handed to Qt, if any
-    bool refused = false;                 // Qt found no face of its copy: not handed over again
+    int applicationFont = -1;             // the file or copy handed to Qt, if any
+    bool refused = false;                 // Qt found no face of it: not handed over again
 };
 
 // Faces met while browsing fonts; beyond this many the ones Qt finds by itself are dropped.
@@ -57,12 +57,14 @@ bool sameHead(const QRawFont& raw, const FontFace& face) {
     return head && !head->isEmpty() && raw.fontTable("head") == *head;
 }
 
-std::optional<QFont> matchingFont(const QString& family, const QString& style, const FontFace& face) {
+// Asked at the size the font is wanted at, so that the font engine Qt loads for the answer
+// is the one that draws with it.
+std::optional<QFont> matchingFont(const QString& family, const QString& style, const FontFace& face, int pixelSize) {
     if (family.isEmpty()) return std::nullopt;
     QFont f;
     f.setFamilies({family});
     if (!style.isEmpty()) f.setStyleName(style);
-    f.setPixelSize(100);
+    f.setPixelSize(pixelSize);
     if (sameHead(QRawFont::fromFont(f), face)) return f;
     // Some faces are known to Qt under a style name of their own only by weight and slant.
     f.setStyleName(QString());
@@ -70,7 +72,7 @@ std::optional<QFont> matchingFont(const QString& family, const QString& style, c
     return std::nullopt;
 }
 
-QtFace& qtFace(const std::shared_ptr<const FontFace>& face) {
+QtFace& qtFace(const std::shared_ptr<const FontFace>& face, int pixelSize) {
     auto& cache = faceCache();
     // A change of the installed fonts opens every face anew: the faces met before are not
     // asked for again, so they and the copies Qt was given of them go (each change would
@@ -98,22 +100,27 @@ QtFace& qtFace(const std::shared_ptr<const FontFace>& face) {
     entry.face = face;
     entry.family = face->familyName();
     if (face->isSfnt()) {
-        entry.font = matchingFont(face->familyName(), face->styleName(), *face);
+        entry.font = matchingFont(face->familyName(), face->styleName(), *face, pixelSize);
         if (!entry.font) {
             // Not known to Qt as it is (a face of a collection, a face in memory, a family
-            // name Qt spells otherwise): hand Qt this one face.
-            const QByteArray data = sfntData(*face);
-            const int id = data.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(data);
+            // name Qt spells otherwise, a family Qt takes from a twin file in another
+            // format): hand Qt the face's file, which Qt reads where it is, or else a copy
+            // of this one face.
+            int id = face->filePath().isEmpty() ? -1 : QFontDatabase::addApplicationFont(face->filePath());
+            if (id < 0) {
+                const QByteArray data = sfntData(*face);
+                if (!data.isEmpty()) id = QFontDatabase::addApplicationFontFromData(data);
+            }
             entry.applicationFont = id;
             if (id >= 0) {
                 for (const QString& family : QFontDatabase::applicationFontFamilies(id)) {
-                    entry.font = matchingFont(family, face->styleName(), *face);
+                    entry.font = matchingFont(family, face->styleName(), *face, pixelSize);
                     if (entry.font) break;
                 }
             }
             if (!entry.font) {
-                // The copy did not help (Qt matches another face of the family by that
-                // name). It stays registered: taking it back makes Qt read every installed
+                // The file or copy did not help (Qt matches another face of the family by
+                // that name). It stays registered: taking it back makes Qt read every installed
                 // face's entry again for its font database, which costs more than the copy.
                 // It is not handed over again.
                 entry.refused = true;
@@ -251,7 +258,7 @@ std::shared_ptr<const DrawingFont> makeDrawingFont(const rbx::Font& font) {
         // which reads the collection's file where it is. Writing the face out alone copies
         // and sums all of it (a CJK face is some 16 MB), at each switch to it.
         if (bytes.data && font->coverage()) {
-            if (const std::optional<QFont>& known = qtFace(font.face()).font) {
+            if (const std::optional<QFont>& known = qtFace(font.face(), int(databasePixelSize(font))).font) {
                 QFont f = *known;
                 f.setPixelSize(int(databasePixelSize(font)));
                 raw = QRawFont::fromFont(f);
@@ -310,7 +317,8 @@ void releaseDrawingFonts() { keptDrawingFonts().clear(); }
 
 std::optional<QFont> textFont(const rbx::Font& font) {
     if (!font) return std::nullopt;
-    const QtFace& q = qtFace(font.face());
+    const int pixelSize = std::max(1, int(std::lround(font.pointSize())));
+    const QtFace& q = qtFace(font.face(), pixelSize);
     QFont f;
     if (q.font) {
         f = *q.font;
@@ -319,53 +327,68 @@ std::optional<QFont> textFont(const rbx::Font& font) {
     } else {
         return std::nullopt;
     }
-    f.setPixelSize(std::max(1, int(std::lround(font.pointSize()))));
+    f.setPixelSize(pixelSize);
     return f;
 }
 
 FaceMetrics metrics(const rbx::Font& font) {
     FaceMetrics m;
     if (!font) return m;
-    const std::shared_ptr<const DrawingFont> drawing = drawingFont(font);
-    const QRawFont& raw = drawing->raw();
-    if (raw.isValid()) {
-        m.ascender = raw.ascent();
-        m.descender = -raw.descent();
-        m.leading = raw.leading();
-        m.capHeight = raw.capHeight();
-        m.xHeight = raw.xHeight();
-        m.maxAdvance = raw.maxCharWidth();
-        m.boundingRect = QRectF(0, m.descender, m.maxAdvance, m.ascender - m.descender);
-    }
+    // What the face's tables give; Qt's font engine (a drawing font, which reads the face
+    // anew) is asked only for the rest.
+    std::optional<QRectF> box;
+    std::optional<double> ascender, descender, leading, maxAdvance, xHeight, capHeight;
     const double s = scaleOf(font);
-    if (!(s > 0)) return m;
-    try {
-        if (auto head = font->table(fourCC("head")); head && !head->isEmpty()) {
-            const kx::ByteReader r(*head);
-            const double xMin = r.s16(36), yMin = r.s16(38), xMax = r.s16(40), yMax = r.s16(42);
-            if (xMax > xMin && yMax > yMin)
-                m.boundingRect = QRectF(xMin * s, yMin * s, (xMax - xMin) * s, (yMax - yMin) * s);
-        }
-        if (auto hhea = font->table(fourCC("hhea")); hhea && !hhea->isEmpty()) {
-            const kx::ByteReader r(*hhea);
-            const double ascender = r.s16(4), descender = r.s16(6), lineGap = r.s16(8);
-            if (ascender != 0 || descender != 0) {
-                m.ascender = ascender * s;
-                m.descender = -std::abs(descender) * s;
-                m.leading = std::max(0.0, lineGap) * s;
+    if (s > 0) {
+        try {
+            if (auto head = font->table(fourCC("head")); head && !head->isEmpty()) {
+                const kx::ByteReader r(*head);
+                const double xMin = r.s16(36), yMin = r.s16(38), xMax = r.s16(40), yMax = r.s16(42);
+                if (xMax > xMin && yMax > yMin) box = QRectF(xMin * s, yMin * s, (xMax - xMin) * s, (yMax - yMin) * s);
             }
-            m.maxAdvance = r.u16(10) * s;
-        }
-        if (auto os2 = font->table(fourCC("OS/2")); os2 && !os2->isEmpty()) {
-            const kx::ByteReader r(*os2);
-            if (r.u16(0) >= 2 && r.has(86, 4)) {
-                if (r.s16(86) > 0) m.xHeight = r.s16(86) * s;
-                if (r.s16(88) > 0) m.capHeight = r.s16(88) * s;
+            if (auto hhea = font->table(fourCC("hhea")); hhea && !hhea->isEmpty()) {
+                const kx::ByteReader r(*hhea);
+                const double a = r.s16(4), d = r.s16(6), lineGap = r.s16(8);
+                if (a != 0 || d != 0) {
+                    ascender = a * s;
+                    descender = -std::abs(d) * s;
+                    leading = std::max(0.0, lineGap) * s;
+                }
+                maxAdvance = r.u16(10) * s;
             }
+            if (auto os2 = font->table(fourCC("OS/2")); os2 && !os2->isEmpty()) {
+                const kx::ByteReader r(*os2);
+                if (r.u16(0) >= 2 && r.has(86, 4)) {
+                    if (r.s16(86) > 0) xHeight = r.s16(86) * s;
+                    if (r.s16(88) > 0) capHeight = r.s16(88) * s;
+                }
+            }
+        } catch (const kx::OutOfBounds&) {
+            kx::log(QStringLiteral("damaged metrics tables in the font %1").arg(font.postScriptName()));
         }
-    } catch (const kx::OutOfBounds&) {
-        kx::log(QStringLiteral("damaged metrics tables in the font %1").arg(font.postScriptName()));
     }
+    if (!box || !ascender || !maxAdvance || !xHeight || !capHeight) {
+        const std::shared_ptr<const DrawingFont> drawing = drawingFont(font);
+        const QRawFont& raw = drawing->raw();
+        if (raw.isValid()) {
+            m.ascender = raw.ascent();
+            m.descender = -raw.descent();
+            m.leading = raw.leading();
+            m.capHeight = raw.capHeight();
+            m.xHeight = raw.xHeight();
+            m.maxAdvance = raw.maxCharWidth();
+            m.boundingRect = QRectF(0, m.descender, m.maxAdvance, m.ascender - m.descender);
+        }
+    }
+    if (box) m.boundingRect = *box;
+    if (ascender) {
+        m.ascender = *ascender;
+        m.descender = *descender;
+        m.leading = *leading;
+    }
+    if (maxAdvance) m.maxAdvance = *maxAdvance;
+    if (xHeight) m.xHeight = *xHeight;
+    if (capHeight) m.capHeight = *capHeight;
     return m;
 }
 

@@ -7,9 +7,11 @@
 // font of Qt's font database: Qt's font engine for it, with its glyph caches, goes when the
 // last drawing font and glyph run of it go. For a QFont, Qt is asked for the face by family
 // and style first; the answer is taken only when its 'head' table is the face's own.
-// Otherwise the face's tables are written out as a single-face font and given to Qt (faces
-// inside collections, faces held in memory). What was learnt of faces, with the copies
-// given to Qt, is let go when the installed fonts change (the backend's generation moves).
+// Otherwise the face's file is given to Qt, which reads it where it is (a face inside a
+// collection, a family Qt also has from a twin file in another format); a face held in
+// memory is written out as a single-face font and given to Qt. What was learnt of faces,
+// with what was given to Qt, is let go when the installed fonts change (the backend's
+// generation moves).
 // Main thread only.
 
 #include "platform/fonts/ColorBitmaps.h"

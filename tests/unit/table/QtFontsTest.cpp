@@ -145,7 +145,7 @@ TEST_F(TableTest, AFontChangeReleasesTheFacesAndTheCopiesQtWasGiven) {
         ASSERT_TRUE(alpha);
         shown = alpha.face();
         family = alpha.familyName();
-        // Qt does not know the fixture fonts: it is given a copy.
+        // Qt does not know the fixture fonts: it is given the face's file.
         ASSERT_TRUE(rbx::qt::textFont(alpha).has_value());
         ASSERT_TRUE(QFontDatabase::families().contains(family));
     }
