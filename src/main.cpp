@@ -6,12 +6,16 @@
 #include "app/PaletteAssembly.h"
 #include "app/RbxCharAppController.h"
 #include "app/RbxCharApplication.h"
+#include "app/RbxCharWindow.h"
 #include "app/RbxCharWindowController.h"
+#include "app/SystemFont.h"
 #include "app/TerminationSignals.h"
 #include "kxlib/KXAppInstance.h"
 #include "kxlib/KXURLHandler.h"
 #include "core/Log.h"
 #include "core/LogOutput.h"
+#include "model/RbxFontList.h"
+#include "model/RbxLayout.h"
 #include "platform/dbus/AppleEventSender.h"
 #include "platform/dbus/FourCharCode.h"
 #include "platform/x11/QtPlatform.h"
@@ -92,13 +96,21 @@ int main(int argc, char** argv) {
         return r.ok ? 0 : 1;
     }
 
-    // Qt's font database is filled while the palette is made; the filling ends before the
-    // application object goes.
-    const FontStart::Filling filling(fonts);
+    // The built-in layouts and the defined characters are read while the palette is made.
+    RbxLayout::readBuiltinLayoutsAhead();
+    RbxFontList::readBundleDefinedCharactersAhead();
     RbxDefaults& settings = PaletteAssembly::installProgramSettings();
     // A crash leaves a report for the diagnostics report to list.
     if (!crashreports::install()) kx::log(QStringLiteral("no crash reports: %1 cannot be made").arg(crashreports::folder()));
+    // Qt's font database is filled while the palette is made, with the faces of the family
+    // the widgets' text is in alone; the filling ends before the application object goes.
+    fonts.firstFamily(systemfont::useInstalledFamily());
+    const FontStart::Filling filling(fonts);
     PaletteAssembly palette(settings, X11Session::shared(), urls);
+    // Once the palette has shown, Qt's font database takes in every installed face (other
+    // fonts' names and texts are drawn in their own faces).
+    QObject::connect(palette.windowController().window(), &RbxCharWindow::firstPaint, &app,
+                     [&fonts] { fonts.everyFace(); }, Qt::QueuedConnection);
     // From here on a signal quits as the Quit command does.
     termination::quitOnSignals([&palette] { palette.windowController().terminate(); });
     RbxCharAppController& controller = palette.application();

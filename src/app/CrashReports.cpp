@@ -1,10 +1,12 @@
 #include "app/CrashReports.h"
+#include "core/FolderEntries.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include <execinfo.h>
+#include <unwind.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <time.h>
@@ -59,6 +61,22 @@ void dateText(time_t t, char* out) {
     out[17] = 0;
 }
 
+// The return addresses of the frames on the stack, read by the C++ runtime's unwinder,
+// which the program has loaded from its start (glibc's backtrace() would load it again
+// with a dlopen, unsafe in a signal handler, unless called once before).
+struct Frames {
+    void** at;
+    int count;
+    int max;
+};
+
+_Unwind_Reason_Code collectFrame(_Unwind_Context* context, void* arg) {
+    auto* frames = static_cast<Frames*>(arg);
+    if (frames->count >= frames->max) return _URC_END_OF_STACK;
+    if (const _Unwind_Ptr ip = _Unwind_GetIP(context)) frames->at[frames->count++] = reinterpret_cast<void*>(ip);
+    return _URC_NO_REASON;
+}
+
 void handler(int sig) {
     if (folderFd >= 0) {
         char name[64] = "Runebox_";
@@ -86,9 +104,10 @@ void handler(int sig) {
             put(fd, " (");
             put(fd, sigdescr_np(sig) ? sigdescr_np(sig) : "?");
             put(fd, ")\n\nBacktrace:\n");
-            void* frames[64];
-            const int count = backtrace(frames, 64);
-            backtrace_symbols_fd(frames, count, fd);
+            void* at[64];
+            Frames frames{at, 0, 64};
+            _Unwind_Backtrace(collectFrame, &frames);
+            backtrace_symbols_fd(at, frames.count, fd);
             ::close(fd);
         }
     }
@@ -111,9 +130,6 @@ bool install() {
     if (fd < 0) return false;
     if (folderFd >= 0) ::close(folderFd);
     folderFd = fd;
-    // backtrace() loads its unwinder on first use; that must not happen inside the handler.
-    void* warmUp[1];
-    backtrace(warmUp, 1);
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
@@ -123,9 +139,7 @@ bool install() {
 }
 
 QStringList reports(const QString& folder) {
-    QStringList names = QDir(folder).entryList({Prefix + u'*'}, QDir::Files | QDir::Hidden, QDir::Name);
-    names.sort();
-    return names;
+    return kx::entryNames(folder, QDir::Files | QDir::Hidden, [](const QString& name) { return name.startsWith(Prefix); });
 }
 
 QString crashLine(const QStringList& reports) {

@@ -123,13 +123,14 @@ bool DebugStateService::eventFilter(QObject* watched, QEvent* event) {
         const auto* pointerEvent = static_cast<QSinglePointEvent*>(event);
         const QPoint at = pointerEvent->globalPosition().toPoint();
         pointer_ = {at.x(), at.y()};
-        // The named widgets at the event's place in its window, outermost first.
+        // The named widgets at the event's place in its window that take a click there (a
+        // disabled one takes none), outermost first.
         hovered_.clear();
         const QPoint inside = pointerEvent->position().toPoint();
         for (const QWidget* top : QApplication::topLevelWidgets()) {
             if (top->windowHandle() != watched || !top->rect().contains(inside)) continue;
             for (const QWidget* w = top->childAt(inside); w && w != top; w = w->parentWidget())
-                if (!w->objectName().isEmpty()) hovered_.prepend(w->objectName());
+                if (!w->objectName().isEmpty() && w->isEnabled()) hovered_.prepend(w->objectName());
         }
     }
     return false;
@@ -152,6 +153,8 @@ QVariantMap DebugStateService::state() const {
     if (!groups.empty())
         if (const auto& marked = groups.front().group().recentCharactersToHilite())
             for (const char32_t c : *marked) recent << uint(c);
+    const std::size_t topGroup = controller_->charView()->indexOfFirstVisibleGroup();
+    const QString topGroupName = topGroup < groups.size() ? groups[topGroup].displayName() : QString();
     QVariantList shapePad;
     if (const QDialog* sheet = controller_->sheets().attachedSheet())
         if (const auto* pad = sheet->findChild<shapes::RbxShapeView*>(); pad && pad->isVisible()) {
@@ -231,6 +234,7 @@ QVariantMap DebugStateService::state() const {
         {QStringLiteral("recent"), recent},
         {QStringLiteral("selected"), uint(controller_->charView()->selectedCharacter())},
         {QStringLiteral("scroll"), controller_->charView()->scrollValue()},
+        {QStringLiteral("tableTopGroup"), topGroupName},
         {QStringLiteral("tablePendingCells"), controller_->charView()->pendingCellCount()},
         {QStringLiteral("tableCellsLeft"), qulonglong(controller_->charView()->cellsLeftForLater())},
         {QStringLiteral("count"), qulonglong(controller_->charView()->table().totalCount())},

@@ -55,7 +55,8 @@
 //                     closing on a press outside needs),
 //                     pointer (av: where on the screen the latest pointer event a window of
 //                     ours took happened, as x, y; empty before one), hovered (as: the
-//                     named widgets at the place of that event, outermost first),
+//                     named widgets at the place of that event, outermost first, but
+//                     for disabled ones),
 //                     dark (b: whether the palette draws in the dark look), sheetWindow (t: the attached
 //                     sheet's X window, 0 without one),
 //                     shapePad (av: while the shape finder is up, its pad on the screen as

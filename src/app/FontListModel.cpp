@@ -9,7 +9,6 @@
 #include "table/widgets/RbxQtFonts.h"
 
 #include <QApplication>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -98,8 +97,13 @@ bool namesCharacter(const QString& glyphName, char32_t c) {
 // Names that say nothing of what a glyph shows ("glyph12", "g12", "gid12", "cid12",
 // "index12").
 bool isNumberedName(const QString& glyphName) {
-    static const QRegularExpression numbered(QStringLiteral("^(glyph|g|gid|cid|index)\\d+$"));
-    return numbered.match(glyphName).hasMatch();
+    qsizetype prefixEnd = glyphName.size();
+    while (prefixEnd > 0 && glyphName[prefixEnd - 1] >= u'0' && glyphName[prefixEnd - 1] <= u'9') --prefixEnd;
+    if (prefixEnd == glyphName.size()) return false;
+    const QStringView prefix = QStringView(glyphName).left(prefixEnd);
+    for (const char* p : {"glyph", "g", "gid", "cid", "index"})
+        if (prefix == QLatin1String(p)) return true;
+    return false;
 }
 
 // A font that maps ASCII letters to pictures through a Unicode 'cmap' (a dingbat font

@@ -1,30 +1,48 @@
 #include "app/FontStart.h"
 
 #include "platform/fonts/FontconfigShortcuts.h"
+#include "table/widgets/RbxQtFonts.h"
 
 #include <QFontDatabase>
 #include <QList>
-#include <QString>
 
 FontStart::FontStart() : thread_([this] { run(); }) {}
 
-FontStart::~FontStart() { finish(Next::Stop); }
+FontStart::~FontStart() { stop(); }
 
 void FontStart::run() {
     rbx::initFontconfig();
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return next_ != Next::Wait; });
-        if (next_ == Next::Stop) return;
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return stopped_ || (allowed_ && fills_ > 0); });
+            if (stopped_) return;
+            --fills_;
+        }
+        // The cheapest question that makes Qt fill its database: the writing systems of no
+        // family.
+        (void)QFontDatabase::writingSystems(QString());
     }
-    // The cheapest question that makes Qt fill its database: the writing systems of no family.
-    (void)QFontDatabase::writingSystems(QString());
 }
 
-void FontStart::finish(Next next) {
+void FontStart::firstFamily(const QString& family) { rbx::listOnlyFamily(family); }
+
+void FontStart::everyFace() {
+    if (rbx::qt::takeInEveryFace()) fill();
+}
+
+void FontStart::fill() {
     {
         std::lock_guard lock(mutex_);
-        if (next_ == Next::Wait) next_ = next;
+        ++fills_;
+    }
+    changed_.notify_all();
+}
+
+void FontStart::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
     }
     changed_.notify_all();
     if (thread_.joinable()) thread_.join();
@@ -33,9 +51,9 @@ void FontStart::finish(Next next) {
 FontStart::Filling::Filling(FontStart& start) : start_(start) {
     {
         std::lock_guard lock(start_.mutex_);
-        if (start_.next_ == Next::Wait) start_.next_ = Next::Fill;
+        start_.allowed_ = true;
     }
-    start_.changed_.notify_all();
+    start_.fill();
 }
 
-FontStart::Filling::~Filling() { start_.finish(Next::Stop); }
+FontStart::Filling::~Filling() { start_.stop(); }

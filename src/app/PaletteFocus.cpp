@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QTimer>
 #include <QWindow>
 
 PaletteFocus::PaletteFocus(std::shared_ptr<KeyboardFocus> keyboard, QObject* parent)
@@ -18,6 +19,8 @@ PaletteFocus::PaletteFocus(std::shared_ptr<KeyboardFocus> keyboard, QObject* par
     keyboard_->follow();
     connect(keyboard_.get(), &KeyboardFocus::otherWindowActivated, this, &PaletteFocus::otherWindowActivated);
     connect(keyboard_.get(), &KeyboardFocus::ourWindowActivated, this, &PaletteFocus::ourWindowActivated);
+    coverWatch_.setInterval(CoverWatchMs);
+    connect(&coverWatch_, &QTimer::timeout, this, &PaletteFocus::coverWatched);
 }
 
 PaletteFocus::~PaletteFocus() = default;
@@ -72,6 +75,7 @@ bool PaletteFocus::holdsKeyboard() { return hold_ != Hold::None || keyboard_->ho
 void PaletteFocus::opened() { take(Hold::Opened); }
 
 void PaletteFocus::pointerEntered() {
+    coverWatch_.stop();
     // A sheet keeps its reason; an opened palette now holds the keyboard for the pointer.
     if (hold_ == Hold::Sheet) return;
     // The pointer that rested on the palette while the user activated another window
@@ -92,12 +96,33 @@ void PaletteFocus::pointerEntered() {
 
 void PaletteFocus::pointerLeft() {
     if (hold_ == Hold::Sheet) return;
+    // A window that came above the resting pointer (the window manager's switcher, a notice)
+    // is no leaving: the palette keeps the keyboard until the pointer leaves its place, or the
+    // user chooses another window in that switcher. Handed back now, the keyboard would go to
+    // a window while the switcher cycles, and the switch would end there.
+    if (pointerOverWindow()) {
+        logTransition(QStringLiteral("covered under the pointer"), holdName(hold_));
+        coverWatch_.start();
+        return;
+    }
     handBack();
+}
+
+bool PaletteFocus::pointerOverWindow() const {
+    return window_ && window_->isVisible() && window_->frameGeometry().contains(QCursor::pos());
+}
+
+void PaletteFocus::coverWatched() {
+    if (pointerOverWindow()) return;
+    coverWatch_.stop();
+    if (hold_ != Hold::None) pointerLeft();
 }
 
 void PaletteFocus::sheetBegan(bool takesKeyboard) {
     // The sheet is a window of its own that the window manager activates as it maps it.
-    if (takesKeyboard) hold_ = Hold::Sheet;
+    if (!takesKeyboard) return;
+    ++transitions_;
+    hold_ = Hold::Sheet;
 }
 
 void PaletteFocus::sheetEnded(bool pointerOverPalette) {
@@ -112,6 +137,7 @@ void PaletteFocus::sheetEnded(bool pointerOverPalette) {
 }
 
 void PaletteFocus::alertPointedAt(QWidget* alert) {
+    ++transitions_;
     hold_ = Hold::Sheet;
     if (!alert || !keyboard_->isAvailable()) return;
     if (const auto own = panelhints::ownWindow(alert)) keyboard_->take(*own);
@@ -119,7 +145,20 @@ void PaletteFocus::alertPointedAt(QWidget* alert) {
 
 void PaletteFocus::closed() { handBack(); }
 
-void PaletteFocus::deactivateApplication() { handBack(); }
+void PaletteFocus::deactivateApplication() {
+    // The keys of the insertion are due: the X focus goes to the user's window at once, and
+    // the rest of the hand-back (our input hint, the window manager's request, each a round
+    // trip) waits until they are sent, for the next pass of the event loop, unless the
+    // keyboard changed hands again meanwhile.
+    logTransition(QStringLiteral("hand back for an insertion"), holdName(hold_));
+    hold_ = Hold::None;
+    takeWhenShown_ = false;
+    keyboard_->moveFocusBack();
+    const quint64 transition = ++transitions_;
+    QTimer::singleShot(0, this, [this, transition] {
+        if (transition == transitions_) handBack();
+    });
+}
 
 void PaletteFocus::otherWindowActivated() {
     logTransition(QStringLiteral("another window activated"), holdName(hold_));
@@ -144,6 +183,8 @@ void PaletteFocus::ourWindowActivated(unsigned long window) {
 
 void PaletteFocus::take(Hold why) {
     logTransition(QStringLiteral("take"), holdName(why));
+    coverWatch_.stop();
+    ++transitions_;
     hold_ = why;
     restingAt_.reset();
     if (!window_) return;
@@ -153,6 +194,7 @@ void PaletteFocus::take(Hold why) {
     const QWindow* handle = window_->windowHandle();
     if (!window_->isVisible() || !handle || !handle->isExposed()) {
         takeWhenShown_ = true;
+        keyboard_->willTake();
         return;
     }
     takeWhenShown_ = false;
@@ -166,6 +208,8 @@ void PaletteFocus::takeOnceShown() {
 
 void PaletteFocus::handBack() {
     logTransition(QStringLiteral("hand back"), holdName(hold_));
+    coverWatch_.stop();
+    ++transitions_;
     hold_ = Hold::None;
     takeWhenShown_ = false;
     // The input hint goes off first, so that the window manager does not hand the keyboard

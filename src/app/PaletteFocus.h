@@ -22,6 +22,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -58,7 +59,8 @@ public:
     void closed();
 
     // ---- delivery
-    // Before the keys of an insertion: the keyboard goes to the window the user works in.
+    // Before the keys of an insertion: the keyboard goes to the window the user works in
+    // at once; the window manager hears of it after the keys.
     void deactivateApplication() override;
 
     // ---- state
@@ -74,6 +76,9 @@ private:
     void otherWindowActivated();
     void ourWindowActivated(unsigned long window);
     void takeOnceShown();
+    bool pointerOverWindow() const;
+    // While a window above the resting pointer covers the palette: whether the pointer left.
+    void coverWatched();
 
     std::shared_ptr<KeyboardFocus> keyboard_;
     std::unique_ptr<CrossingWatch> crossings_;
@@ -82,7 +87,12 @@ private:
     // The palette asked for the keyboard before its window was on screen: it asks again
     // when the window has been painted.
     bool takeWhenShown_ = false;
+    // Counts the palette's takes and hand-backs: the rest of an insertion's hand-back is
+    // done only while no other came after it.
+    quint64 transitions_ = 0;
     // Where the pointer was when the user activated another window, until it moves on or
     // presses: an entering that does not move the pointer does not take the keyboard back.
     std::optional<QPoint> restingAt_;
+    QTimer coverWatch_;
+    static constexpr int CoverWatchMs = 50;
 };

@@ -41,10 +41,13 @@ void PaletteUpdates::showAlert(const NewVersionAlert& a) {
     if (palette_.hasSheet()) return;
     auto* alert = new AlertSheet(QStringLiteral("versionAlert"), a.message, a.informative, a.download, a.skip, a.whatsNew);
     // Return never downloads: "Not Now" is the default button, and Escape answers it too.
-    QPushButton* download = alert->button(AlertSheet::DefaultReturn);
-    download->setDefault(false);
-    download->setAutoDefault(false);
+    // No other button takes Return when it has the keyboard focus (the first one gets it
+    // as the alert takes the keyboard): Return answers "Not Now" wherever the focus is.
     QPushButton* notNow = alert->addButton(a.notNow, PaletteAlerts::NotNowReturn, QStringLiteral("alertNotNowButton"));
+    for (QPushButton* b : alert->findChildren<QPushButton*>()) {
+        b->setDefault(false);
+        b->setAutoDefault(false);
+    }
     notNow->setDefault(true);
     alert->setEscapeReturn(PaletteAlerts::NotNowReturn);
     palette_.openWindow(&palette_);

@@ -196,7 +196,8 @@ void PaletteViews::changeLayout() {
         table_.reload();
         return;
     }
-    if (view == 10 || view == 11) settings_.setString(object, rbx::key::sample.qname());
+    // The sample views keep the chosen sample.
+    if (view == 10 || view == 11) RbxLayout::saveLayoutInPrefs();
 }
 
 namespace {

@@ -31,12 +31,13 @@ QString systemFontName() {
     return cached;
 }
 
-void useInstalledFamily() {
+QString useInstalledFamily() {
     QFont font = QApplication::font();
     const QString family = rbx::installedFamily(font.family(), rbx::FontBackend::shared().faces());
-    if (family.isEmpty() || family == font.family()) return;
+    if (family.isEmpty() || family == font.family()) return font.family();
     font.setFamilies({family});
     QApplication::setFont(font);
+    return family;
 }
 
 QString availableFontName(const QString& postScriptName) {

@@ -11,8 +11,9 @@ namespace systemfont {
 QString systemFontName();
 // Makes the application's font name the installed family that the desktop's general font
 // stands for (an alias such as "Sans Serif" names none): Qt then finds it among its fonts
-// at once, where for an alias it would sort every installed face for a replacement.
-void useInstalledFamily();
+// at once, where for an alias it would sort every installed face for a replacement. Answers
+// the family the application's font names then.
+QString useInstalledFamily();
 // The font the settings may name, at 12 points: the name itself when such a font is
 // available, "" for no name, else the system font's PostScript name.
 QString availableFontName(const QString& postScriptName);

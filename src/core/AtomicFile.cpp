@@ -1,4 +1,5 @@
 #include "core/AtomicFile.h"
+#include "core/FolderEntries.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,8 +83,11 @@ int AtomicFile::removeLeftTemporaryFiles(const QString& path) {
     const QDir folder(info.absolutePath());
     int removed = 0;
     // The names open() makes: "." + the file's name + "." + 8 hex digits + ".tmp".
-    for (const QString& name : folder.entryList({QStringLiteral(".%1.????????.tmp").arg(info.fileName())},
-                                                QDir::Files | QDir::Hidden | QDir::System))
+    const QString prefix = u'.' + info.fileName() + u'.';
+    const auto temporary = [&prefix](const QString& name) {
+        return name.size() == prefix.size() + 12 && name.startsWith(prefix) && name.endsWith(QLatin1String(".tmp"));
+    };
+    for (const QString& name : kx::entryNames(folder.path(), QDir::Files | QDir::Hidden | QDir::System, temporary))
         if (QFile::remove(folder.filePath(name))) ++removed;
     return removed;
 }

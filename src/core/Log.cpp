@@ -3,15 +3,17 @@
 
 #include <QMutex>
 #include <atomic>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#ifdef RBX_HAVE_JOURNAL
-#include <systemd/sd-journal.h>
-#endif
+#include <sys/socket.h>
+#include <sys/uio.h>
+#include <sys/un.h>
 #include <syslog.h>
+#include <unistd.h>
 
 namespace kx {
 
@@ -44,15 +46,47 @@ std::atomic<bool>& toStandardError() {
     return on;
 }
 
+// One field of a journal entry: "NAME=value\n", or where the value holds a line break,
+// "NAME\n", the value's length as 64 bits little-endian, the value and "\n".
+void appendJournalField(QByteArray& entry, const char* name, const QByteArray& value) {
+    entry += name;
+    if (!value.contains('\n')) {
+        entry += '=';
+    } else {
+        entry += '\n';
+        quint64 size = quint64(value.size());
+        for (int i = 0; i < 8; ++i, size >>= 8) entry += char(size & 0xff);
+    }
+    entry += value;
+    entry += '\n';
+}
+
+// The entry as one datagram to the journal's socket; false when it is not there or does
+// not take the entry (one too large for a datagram among them).
+bool sendToJournal(const QByteArray& entry) {
+    static const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    static constexpr char Path[] = "/run/systemd/journal/socket";
+    std::memcpy(address.sun_path, Path, sizeof Path);
+    iovec part{const_cast<char*>(entry.constData()), size_t(entry.size())};
+    msghdr message{};
+    message.msg_name = &address;
+    message.msg_namelen = socklen_t(offsetof(sockaddr_un, sun_path) + sizeof Path);
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    return ::sendmsg(fd, &message, MSG_NOSIGNAL) == ssize_t(entry.size());
+}
+
 // One line to the user's journal; to syslog where the journal cannot be reached.
 void writeToJournal(int priority, const char* category, const QByteArray& line) {
-#ifdef RBX_HAVE_JOURNAL
-    if (sd_journal_send("MESSAGE=%s", line.constData(), "PRIORITY=%d", priority, "SYSLOG_IDENTIFIER=runebox",
-                        "RUNEBOX_CATEGORY=%s", category, nullptr) == 0)
-        return;
-#else
-    (void)category;
-#endif
+    QByteArray entry;
+    appendJournalField(entry, "MESSAGE", line);
+    appendJournalField(entry, "PRIORITY", QByteArray::number(priority));
+    appendJournalField(entry, "SYSLOG_IDENTIFIER", "runebox");
+    appendJournalField(entry, "RUNEBOX_CATEGORY", category);
+    if (sendToJournal(entry)) return;
     static const bool opened = [] { openlog("runebox", LOG_PID, LOG_USER); return true; }();
     (void)opened;
     syslog(priority, "%s", line.constData());

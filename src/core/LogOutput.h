@@ -1,7 +1,6 @@
 #pragma once
-// Where the log's lines go: the user's journal (syslog where the program was built
-// without libsystemd, or the journal cannot be reached), tagged "runebox", or standard
-// error instead.
+// Where the log's lines go: the user's journal (written to its socket directly; syslog
+// where the journal cannot be reached), tagged "runebox", or standard error instead.
 
 namespace kx {
 

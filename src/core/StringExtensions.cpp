@@ -114,14 +114,18 @@ long long numericValue(const QString& s) {
     return std::strtoll(utf8.constData(), nullptr, 0);
 }
 
+qsizetype digitRun(QStringView s, qsizetype from) {
+    qsizetype end = std::max<qsizetype>(from, 0);
+    while (end < s.size() && isDigit(s[end].unicode())) ++end;
+    return end - std::max<qsizetype>(from, 0);
+}
+
 int caseInsensitiveNumericCompare(const QString& a, const QString& b) {
     qsizetype i = 0, j = 0;
     const qsizetype na = a.size(), nb = b.size();
     while (i < na && j < nb) {
         if (isDigit(a[i].unicode()) && isDigit(b[j].unicode())) {
-            qsizetype ei = i, ej = j;
-            while (ei < na && isDigit(a[ei].unicode())) ++ei;
-            while (ej < nb && isDigit(b[ej].unicode())) ++ej;
+            const qsizetype ei = i + digitRun(a, i), ej = j + digitRun(b, j);
             qsizetype si = i, sj = j;
             while (si < ei - 1 && a[si] == u'0') ++si;
             while (sj < ej - 1 && b[sj] == u'0') ++sj;

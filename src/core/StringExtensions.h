@@ -90,6 +90,9 @@ QString repeated(const QString& s, qsizetype n);
 // does not fit; 0 when nothing fits. Values beyond 64 bits saturate.
 long long numericValue(const QString& s);
 
+// How many ASCII digits follow one another from `from` on (0 when `from` is past the end).
+qsizetype digitRun(QStringView s, qsizetype from = 0);
+
 // -1, 0 or 1: comparison ignoring case, with runs of ASCII digits compared by value.
 int caseInsensitiveNumericCompare(const QString& a, const QString& b);
 

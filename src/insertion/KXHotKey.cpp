@@ -1,11 +1,11 @@
 #include "insertion/KXHotKey.h"
 
 #include "core/Log.h"
+#include "core/StringExtensions.h"
 #include "insertion/KXKeyboard.h"
 #include "platform/dbus/AppleEventSender.h"
 #include "platform/x11/HotKeyGrabs.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 
 // ---- the registry -------------------------------------------------------------------------
@@ -101,10 +101,13 @@ QString KXHotKey::serializedDescription() const {
 }
 
 std::optional<KXHotKey::Stored> KXHotKey::parseSerializedDescription(const QString& text, QString* problem) {
-    static const QRegularExpression form(QStringLiteral("^([0-9]{1,10}),([0-9]{1,3})$"));
-    const QRegularExpressionMatch m = form.match(text);
-    const qint64 modifiers = m.hasMatch() ? m.captured(1).toLongLong() : -1;
-    const int key = m.hasMatch() ? m.captured(2).toInt() : -1;
+    // "<modifiers>,<key code>": up to ten digits, a comma, up to three digits.
+    const qsizetype modifierDigits = kx::str::digitRun(text);
+    const qsizetype keyDigits = kx::str::digitRun(text, modifierDigits + 1);
+    const bool wellFormed = modifierDigits >= 1 && modifierDigits <= 10 && keyDigits >= 1 && keyDigits <= 3 &&
+                            text[modifierDigits] == u',' && modifierDigits + 1 + keyDigits == text.size();
+    const qint64 modifiers = wellFormed ? text.left(modifierDigits).toLongLong() : -1;
+    const int key = wellFormed ? text.mid(modifierDigits + 1).toInt() : -1;
     QString why;
     if (modifiers < 0 || modifiers > 0x7FFFFFFF || key > 127)
         why = QStringLiteral("not two numbers, modifiers and a key code 0-127");

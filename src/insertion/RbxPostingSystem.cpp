@@ -11,6 +11,7 @@
 #include "kxlib/KXUtilities.h"
 #include "kxlib/RbxDefaults.h"
 #include "core/Log.h"
+#include "platform/dbus/SignatureNames.h"
 #include "core/ModifierFlags.h"
 #include "platform/x11/X11Session.h"
 
@@ -52,7 +53,10 @@ void RbxPostingSystem::wakeUpFrontProcess() {
 }
 
 std::optional<RbxClipboardUtility> RbxPostingSystem::clipboardUtility() {
-    const KXProcess::Ptr p = KXProcess::processWithSignature(ClipboardUtilitySignature);
+    // Asked before every paste key: the bus is asked again only after its owner changed.
+    if (!utility_) utility_ = std::make_unique<appleevent::SignatureOwnerWatch>(ClipboardUtilitySignature);
+    const uint pid = utility_->ownerPid();
+    const KXProcess::Ptr p = pid ? KXProcess::processWithPID(int(pid)) : nullptr;
     if (!p) return std::nullopt;
     return RbxClipboardUtility{p->isAtLeastVersion(QStringLiteral("2.7.3"))};
 }

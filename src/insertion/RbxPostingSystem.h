@@ -9,6 +9,10 @@
 #include <memory>
 #include <optional>
 
+namespace appleevent {
+class SignatureOwnerWatch;
+} // namespace appleevent
+
 namespace kx {
 class KXKeyboard;
 class KXPasteboardManager;
@@ -78,4 +82,6 @@ public:
 private:
     std::shared_ptr<RbxFocusHandBack> focus_;
     std::unique_ptr<kx::KXTap> tap_;
+    // Made on the first insertion that asks for the clipboard utility.
+    std::unique_ptr<appleevent::SignatureOwnerWatch> utility_;
 };

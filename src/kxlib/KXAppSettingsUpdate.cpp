@@ -1,6 +1,7 @@
 // KXAppSettings: the remote update and the URL command "appsetting".
 
 #include "kxlib/KXAppSettings.h"
+#include "core/FolderEntries.h"
 
 #include "kxlib/KXNetwork.h"
 #include "kxlib/KXURLHandler.h"
@@ -90,7 +91,10 @@ void KXAppSettingsStore::installUpdate(const QUrl& url, const QByteArray& bytes)
         kx::log(QStringLiteral("cannot write application settings update: %1").arg(error));
         return;
     }
-    for (const QString& old : dir.entryList({QStringLiteral("autoupdate*.plist")}, QDir::Files))
+    const auto update = [](const QString& name) {
+        return name.startsWith(QLatin1String("autoupdate")) && name.endsWith(QLatin1String(".plist"));
+    };
+    for (const QString& old : kx::entryNames(dir.path(), QDir::Files, update))
         if (old != url.fileName()) dir.remove(old);
     kx::runOnMain([self = shared_from_this()] { self->reloadSettings(); });
 }

@@ -1,4 +1,5 @@
 #include "kxlib/KXLoginPrefs.h"
+#include "core/FolderEntries.h"
 
 #include "core/AtomicFile.h"
 #include "core/Log.h"
@@ -52,7 +53,9 @@ QString programOf(const QString& execValue) {
 QList<LoginItem> loginItems() {
     QList<LoginItem> items;
     QDir dir(KXLoginPrefs::autostartFolder());
-    const QStringList files = dir.entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name);
+    const QStringList files = kx::entryNames(dir.path(), QDir::Files, [](const QString& name) {
+        return name.endsWith(QLatin1String(".desktop"));
+    });
     for (const QString& name : files) {
         const QString file = dir.filePath(name);
         const QString program = programOf(desktopEntryValue(file, QStringLiteral("Exec")));

@@ -6,7 +6,6 @@
 #include "core/StringExtensions.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <algorithm>
 #include <mutex>
 #include <sys/utsname.h>
@@ -46,13 +45,19 @@ Uname readUname() {
 // Up to three leading numbers separated by dots; false when the text does not start with
 // a digit.
 bool parseNumbers(const QString& text, KXUtilities::SystemVersion* v) {
-    static const QRegularExpression re(QStringLiteral("^(\\d+)(?:\\.(\\d+))?(?:\\.(\\d+))?"));
-    const auto m = re.match(text);
-    if (!m.hasMatch()) return false;
-    auto part = [&](int i) { return std::clamp(m.captured(i).left(6).toInt(), 0, 99); };
-    v->major = part(1);
-    v->minor = m.captured(2).isEmpty() ? 0 : part(2);
-    v->patch = m.captured(3).isEmpty() ? 0 : part(3);
+    int parts[3] = {0, 0, 0};
+    qsizetype at = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0 && !(at < text.size() && text[at] == u'.' && kx::str::digitRun(text, at + 1) > 0)) break;
+        if (i > 0) ++at;
+        const qsizetype n = kx::str::digitRun(text, at);
+        if (n == 0) return false;
+        parts[i] = std::clamp(text.mid(at, std::min<qsizetype>(n, 6)).toInt(), 0, 99);
+        at += n;
+    }
+    v->major = parts[0];
+    v->minor = parts[1];
+    v->patch = parts[2];
     return true;
 }
 
@@ -126,7 +131,8 @@ QString KXUtilities::processorType() {
 QString KXUtilities::processorTypeLetterFor(const QString& machine) {
     if (machine.startsWith(QLatin1String("arm")) || machine.startsWith(QLatin1String("aarch64"))) return QStringLiteral("A");
     if (machine == QLatin1String("x86_64") || machine == QLatin1String("amd64") ||
-        QRegularExpression(QStringLiteral("^i[3-6]86$")).match(machine).hasMatch())
+        (machine.size() == 4 && machine[0] == u'i' && machine[1] >= u'3' && machine[1] <= u'6' &&
+         machine.endsWith(QLatin1String("86"))))
         return QStringLiteral("I");
     return machine;
 }

@@ -136,6 +136,8 @@ public:
     static kx::CharSet definedCharactersFromList(const QVariantList& numbers);
     // The bundle's "UnicodeCharacters.txt", read once for the process (from any thread).
     static const kx::CharSet& bundleDefinedUnicodeCharacters();
+    // Begins reading it on a thread of its own, while the program starts.
+    static void readBundleDefinedCharactersAhead();
     // The code points Unicode assigns: the defined characters with the controls and the
     // private-use ranges; none when the defined set is empty (its file is missing).
     static std::optional<kx::CharSet> assignedCodePoints(const kx::CharSet& defined);

@@ -8,6 +8,8 @@
 #include "core/Log.h"
 #include "core/Plist.h"
 
+#include <future>
+
 const kx::CharSet& RbxFontList::availableCharactersInAllFonts() {
     if (!availableCharactersInAllFonts_) {
         kx::CharSet all;
@@ -43,6 +45,10 @@ const kx::CharSet& RbxFontList::bundleDefinedUnicodeCharacters() {
         return definedCharactersFromList(r.ok() ? kx::ns::arrayOrEmpty(r.value) : QVariantList());
     }();
     return defined;
+}
+
+void RbxFontList::readBundleDefinedCharactersAhead() {
+    static const std::future<void> reading = std::async(std::launch::async, [] { (void)bundleDefinedUnicodeCharacters(); });
 }
 
 const kx::CharSet& RbxFontList::definedUnicodeCharacters() {

@@ -51,6 +51,10 @@ public:
     // ---- the registry ----
     // The built-in layouts, read from the bundle's "Layouts.plist" once per process.
     static std::vector<std::shared_ptr<RbxLayout>> builtinUnicodeLayouts();
+    // Begins reading the bundle's "Layouts.plist" on a thread of its own, for the built-in
+    // layouts to take when first asked for (a file of some 5,000 strings, read while the
+    // program starts instead of on its way to the first paint). Called before they are.
+    static void readBuiltinLayoutsAhead();
     // The "Unicode Blocks" layout: also the reference list of Unicode blocks.
     static std::shared_ptr<RbxGroupLayout> unicodeBlocksLayout();
     // The user layouts, sorted by name; the folder is looked at again on each call and
@@ -77,6 +81,8 @@ public:
     // "layout" for views below 4; else "disabledLayout" when the pop-up was last filled
     // for view 12, otherwise "sample".
     static QString layoutPrefKey();
+    // Keeps the pop-up's choice: the table's layout for views below 4, the sample for views
+    // 10 and 11 while the pop-up lists the samples.
     static void saveLayoutInPrefs();
     static std::shared_ptr<RbxLayout> selectedLayout();
     // Selects item 0; answers whether that changed the selection.

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QTimer>
 #include <algorithm>
+#include <future>
 
 namespace {
 
@@ -30,6 +31,16 @@ RbxLayoutRegistry& registry() { return RbxLayoutRegistry::shared(); }
 RbxDefaults& settings() { return registry().settings(); }
 
 int currentView() { return settings().integerForKey(rbx::key::view); }
+
+QString builtinLayoutsPath() {
+    return kx::Bundle::mainBundle().pathForResource(QStringLiteral("Layouts"), QStringLiteral("plist"));
+}
+
+// The reading of the built-in layouts begun ahead, if it was.
+std::future<kx::plist::Result>& builtinLayoutsAhead() {
+    static std::future<kx::plist::Result> reading;
+    return reading;
+}
 
 bool isLayoutFileName(const QString& name) {
     return name.endsWith(QLatin1String(".txt")) && !name.startsWith(u'.') && !name.startsWith(u'-');
@@ -54,12 +65,13 @@ RbxFontRepertoire* RbxLayoutRegistry::selectedFontRepertoire() const {
 
 void RbxLayoutRegistry::readBuiltinLayouts() {
     builtinRead_ = true;
-    const QString path = kx::Bundle::mainBundle().pathForResource(QStringLiteral("Layouts"), QStringLiteral("plist"));
+    const QString path = builtinLayoutsPath();
     if (path.isEmpty()) {
         kx::log(QStringLiteral("Layouts.plist not found in the bundle"));
         return;
     }
-    const kx::plist::Result result = kx::plist::readFile(path);
+    std::future<kx::plist::Result>& ahead = builtinLayoutsAhead();
+    const kx::plist::Result result = ahead.valid() ? ahead.get() : kx::plist::readFile(path);
     if (!result.ok() || result.value.typeId() != QMetaType::QVariantList) {
         kx::log(QStringLiteral("could not read Layouts.plist (%1)").arg(result.ok() ? QStringLiteral("not an array") : result.error));
         return;
@@ -88,6 +100,13 @@ QStringList layoutFileNames(const QString& folder) {
 }
 
 } // namespace rbx::layouts
+
+void RbxLayout::readBuiltinLayoutsAhead() {
+    std::future<kx::plist::Result>& ahead = builtinLayoutsAhead();
+    const QString path = builtinLayoutsPath();
+    if (ahead.valid() || path.isEmpty()) return;
+    ahead = std::async(std::launch::async, [path] { return kx::plist::readFile(path); });
+}
 
 std::vector<std::shared_ptr<RbxLayout>> RbxLayout::builtinUnicodeLayouts() {
     RbxLayoutRegistry& r = registry();
@@ -248,7 +267,9 @@ void RbxLayout::saveLayoutInPrefs() {
             settings().setLayout(name, family);
         else
             settings().setString(name, rbx::key::layout.qname());
-    } else if (view == 10 || view == 11) {
+    } else if ((view == 10 || view == 11) && (registry().lastFilledView_ == 10 || registry().lastFilledView_ == 11)) {
+        // Only while the pop-up lists the samples: switched to a sample view, it may still
+        // list the table's layouts, and a layout is no sample.
         const auto popUp = layoutPopUp();
         const int i = popUp->indexOfSelectedItem();
         if (i >= 0 && i < popUp->numberOfItems())

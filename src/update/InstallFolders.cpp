@@ -1,4 +1,5 @@
 #include "update/InstallFolders.h"
+#include "core/FolderEntries.h"
 
 #include "core/Log.h"
 #include "kxlib/KXUtilities.h"
@@ -50,7 +51,8 @@ int removeInstallationRelics(const QString& itemName, const QString& tempFolder)
     const QDir temp(tempFolder);
     const QString namePrefix = QFileInfo(installFolderPrefix(tempFolder)).fileName();
     int removed = 0;
-    for (const QString& name : temp.entryList({namePrefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    const auto ours = [&namePrefix](const QString& name) { return name.startsWith(namePrefix); };
+    for (const QString& name : kx::entryNames(temp.path(), QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, ours)) {
         const QString path = temp.filePath(name);
         if (!isOwnInstallFolder(path, tempFolder) || !isRealOwnFolder(path + u'/' + itemName)) continue;
         if (QDir(path).removeRecursively()) ++removed;

@@ -126,6 +126,7 @@ TEST(PreferencesSheet, ThreeChangesCancelledAreAsTheyWereAndOutsideChangesShow) 
     ASSERT_TRUE(clickCheckBox(QStringLiteral("animateWindowButton")));
     const QString animate = setting(QStringLiteral("animate window"));
     screenshot(QStringLiteral("preferences-activation"));
+    ASSERT_TRUE(sheetHasKeyboard());
     pressKey(QStringLiteral("Escape"));
     ASSERT_TRUE(waitForSheet(QString()));
     EXPECT_TRUE(rbxtest::waitFor([&] { return setting(QStringLiteral("animate window")) != animate; }, 10000));

@@ -149,6 +149,7 @@ TEST(AccentColor, ADarkPreferenceDarkensTheWholeWindowLiveAndTheAccentIsTheSelec
                x11test::lightness(x11test::screenshot(QStringLiteral("dark-preference-about")),
                                   QRect(sheet.x() + 1, sheet.y() + 1, 5, sheet.height() - 2)) < 0.35;
     }, 10000));
+    ASSERT_TRUE(x11test::sheetHasKeyboard());
     x11test::pressKey(QStringLiteral("Escape"));
     ASSERT_TRUE(x11test::waitForSheet(QString()));
 

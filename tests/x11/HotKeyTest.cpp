@@ -197,6 +197,7 @@ TEST(HotKey, AKeyboardHandedBackToNobodyGoesNowhereAndLeavesTheHotKeysWorking) {
 }
 
 TEST(HotKey, APressWhileTheKeyboardChangesIsNeverLostToTheFrontApplication) {
+    ASSERT_EQ(writeSetting(QStringLiteral("logFocus"), QStringLiteral("YES")), 0);
     PaletteOverProbe desk;
     ASSERT_TRUE(desk.launch()) << (desk.copy ? desk.copy->output().toStdString() : std::string());
     ProbeClient& probe = desk.probe;
@@ -215,7 +216,7 @@ TEST(HotKey, APressWhileTheKeyboardChangesIsNeverLostToTheFrontApplication) {
         else EXPECT_TRUE(Copy::waitForState(openAndSettled)) << round << copy.output().toStdString();
     }
     EXPECT_TRUE(probe.text().isEmpty()) << probe.text().toStdString();
-    EXPECT_TRUE(Copy::holdsKeyboardFor(int(probe.pid())));
+    EXPECT_TRUE(Copy::holdsKeyboardFor(int(probe.pid()))) << Copy::keyboardText() << copy.output().toStdString();
 }
 
 TEST(HotKey, AKeyHeldByAnotherClientIsReportedAndTheSettingsCanChooseAnother) {

@@ -211,15 +211,17 @@ TEST_F(Menus, TheMagnifierFollowsTheMouseBesideItsCellAtEveryEdge) {
     ASSERT_NE(palette, 0u);
 
     auto movePalette = [&](int x, int y) {
-        const QPoint inWindow = Copy::cellOf(U'A').topLeft() - x11test::frameOf(palette).topLeft();
-        // Moved by the window manager (no wait where it is there already), the palette keeps
-        // itself whole on the screen, which may take a move of its own: it is at rest once it
-        // knows its window where the X server has it.
+        const QPoint from = x11test::frameOf(palette).topLeft();
+        const QPoint inWindow = Copy::cellOf(U'A').topLeft() - from;
+        // Moved by the window manager (each move here goes somewhere else), the palette keeps
+        // itself whole on the screen, which may take a move of its own: it is at rest once the
+        // X server has it elsewhere and it knows its window where the server has it.
         xdo({QStringLiteral("windowmove"), QStringLiteral("--sync"), QString::number(palette), QString::number(x),
              QString::number(y)});
         return rbxtest::waitFor([&] {
             const QRect cell = Copy::cellOf(U'A');
-            return !cell.isEmpty() && cell.topLeft() - x11test::frameOf(palette).topLeft() == inWindow;
+            const QPoint at = x11test::frameOf(palette).topLeft();
+            return at != from && !cell.isEmpty() && cell.topLeft() - at == inWindow;
         }, 10000);
     };
     // The palette low on the screen, with room above its cells.

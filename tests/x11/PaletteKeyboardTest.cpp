@@ -254,17 +254,6 @@ bool keyboardState(int owner, int backTo, const QString& hold = {}) {
     });
 }
 
-std::string keyboardText() {
-    const QVariantMap s = Copy::state();
-    return QStringLiteral("keyboard with pid %1, back to pid %2 (window %4 \"%5\"), held: %3")
-        .arg(pidOfWindow(s.value(QStringLiteral("keyboardOwner"))))
-        .arg(pidOfWindow(s.value(QStringLiteral("handBackTo"))))
-        .arg(s.value(QStringLiteral("keyboardHold")).toString())
-        .arg(s.value(QStringLiteral("handBackTo")).toULongLong())
-        .arg(ewmh::windowTitle(X11Session::shared(), s.value(QStringLiteral("handBackTo")).toULongLong()))
-        .toStdString();
-}
-
 bool hidden() { return Copy::waitForState([](const QVariantMap& s) { return !Copy::visible(s); }); }
 
 TEST(KeyboardFocus, TheHotKeyOpensAPaletteThatTakesTheTypingAndEveryClosingHandsItBack) {
@@ -275,16 +264,16 @@ TEST(KeyboardFocus, TheHotKeyOpensAPaletteThatTakesTheTypingAndEveryClosingHands
     const int palette = int(copy.process().processId());
     ASSERT_TRUE(Copy::waitForState(Copy::shownAndPainted)) << copy.output().toStdString();
     // Opened at start, the palette has the keyboard and knows where it goes back to.
-    ASSERT_TRUE(keyboardState(palette, editor.pid(), QStringLiteral("opened"))) << keyboardText();
+    ASSERT_TRUE(keyboardState(palette, editor.pid(), QStringLiteral("opened"))) << Copy::keyboardText();
 
     // The hot key closes it and the editor has the keyboard again; opened by the hot key with
     // the pointer away, the palette takes the typing.
     x11test::key(QStringLiteral("ctrl+alt+c"));
     ASSERT_TRUE(hidden());
-    ASSERT_TRUE(editor.waitForKeyboardFocus()) << keyboardText();
+    ASSERT_TRUE(editor.waitForKeyboardFocus()) << Copy::keyboardText();
     x11test::key(QStringLiteral("ctrl+alt+c"));
     ASSERT_TRUE(Copy::waitForState(Copy::shownAndPainted));
-    ASSERT_TRUE(keyboardState(palette, editor.pid(), QStringLiteral("opened"))) << keyboardText();
+    ASSERT_TRUE(keyboardState(palette, editor.pid(), QStringLiteral("opened"))) << Copy::keyboardText();
     x11test::type(QStringLiteral("snowman"));
     EXPECT_TRUE(searchIs(QStringLiteral("snowman")));
     EXPECT_FALSE(editor.changed());
@@ -294,7 +283,7 @@ TEST(KeyboardFocus, TheHotKeyOpensAPaletteThatTakesTheTypingAndEveryClosingHands
     ASSERT_TRUE(searchIs(QString()));
     x11test::key(QStringLiteral("Escape"));
     ASSERT_TRUE(hidden());
-    ASSERT_TRUE(editor.waitForKeyboardFocus()) << keyboardText();
+    ASSERT_TRUE(editor.waitForKeyboardFocus()) << Copy::keyboardText();
     x11test::type(QStringLiteral("ok"));
     EXPECT_TRUE(editor.waitForText(QStringLiteral("ok"))) << editor.text().toStdString();
 
@@ -305,7 +294,10 @@ TEST(KeyboardFocus, TheHotKeyOpensAPaletteThatTakesTheTypingAndEveryClosingHands
     ASSERT_TRUE(x11test::search(QStringLiteral("snowman")));
     ASSERT_TRUE(Copy::clickCharacter(U'☃')) << copy.output().toStdString();
     ASSERT_TRUE(hidden());
-    ASSERT_TRUE(editor.waitForKeyboardFocus()) << keyboardText();
+    ASSERT_TRUE(editor.waitForKeyboardFocus()) << Copy::keyboardText();
+    // The user types on once the pasted character is there: a key pressed while the editor
+    // still fetches the clipboard would come first.
+    ASSERT_TRUE(editor.waitForText(QStringLiteral("ok☃"))) << editor.text().toStdString();
     x11test::type(QStringLiteral("!"));
     EXPECT_TRUE(editor.waitForText(QStringLiteral("ok☃!"))) << editor.text().toStdString();
 }
@@ -334,7 +326,7 @@ TEST_P(ActivatedWindow, GetsTheCharacterWhateverThePointerDid) {
     ASSERT_TRUE(Copy::waitForState(Copy::shownAndPainted)) << copy.output().toStdString();
     ASSERT_TRUE(x11test::search(QStringLiteral("rightwards arrow")));
     ASSERT_TRUE(Copy::pointAtCharacter(U'→'));
-    ASSERT_TRUE(keyboardState(palette, mousepad.pid())) << keyboardText() << "\n" << copy.output().toStdString();
+    ASSERT_TRUE(keyboardState(palette, mousepad.pid())) << Copy::keyboardText() << "\n" << copy.output().toStdString();
 
     // xterm is activated while the pointer rests on the palette.
     const X11Session::Window xtermWindow = x11test::windowOfPid(xterm->pid());
@@ -352,14 +344,14 @@ TEST_P(ActivatedWindow, GetsTheCharacterWhateverThePointerDid) {
     } else {
         x11test::run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(xtermWindow)});
     }
-    ASSERT_TRUE(xterm->waitForKeyboardFocus()) << keyboardText() << "\n" << copy.output().toStdString();
-    ASSERT_TRUE(keyboardState(xterm->pid(), xterm->pid(), QStringLiteral("none"))) << keyboardText();
+    ASSERT_TRUE(xterm->waitForKeyboardFocus()) << Copy::keyboardText() << "\n" << copy.output().toStdString();
+    ASSERT_TRUE(keyboardState(xterm->pid(), xterm->pid(), QStringLiteral("none"))) << Copy::keyboardText();
 
     // The click inserts into xterm; the keys after the pointer left go there too.
     x11test::click();
     EXPECT_TRUE(xterm->waitForText(QStringLiteral("→"))) << xterm->text().toStdString();
     x11test::pointTo(awayFromThePalette);
-    ASSERT_TRUE(xterm->waitForKeyboardFocus()) << keyboardText();
+    ASSERT_TRUE(xterm->waitForKeyboardFocus()) << Copy::keyboardText();
     x11test::type(QStringLiteral("zz"));
     EXPECT_TRUE(xterm->waitForText(QStringLiteral("→zz"))) << xterm->text().toStdString();
     EXPECT_FALSE(mousepad.changed());
@@ -409,12 +401,12 @@ TEST(KeyboardFocus, AfterASheetTheKeyboardGoesBackUnlessThePointerIsOverThePalet
                                           std::pair{QStringLiteral("about"), QStringLiteral("Return")}}) {
         ASSERT_EQ(x11test::url(QStringLiteral("runebox://open?sheet=") + sheet), 0);
         ASSERT_TRUE(Copy::waitForState([](const QVariantMap& s) { return !s.value(QStringLiteral("sheet")).toString().isEmpty(); }));
-        ASSERT_TRUE(rbxtest::waitFor([ours] { return processHasKeyboardFocus(ours); }, 10000)) << keyboardText();
-        ASSERT_TRUE(x11test::sheetHasKeyboard()) << keyboardText();
+        ASSERT_TRUE(rbxtest::waitFor([ours] { return processHasKeyboardFocus(ours); }, 10000)) << Copy::keyboardText();
+        ASSERT_TRUE(x11test::sheetHasKeyboard()) << Copy::keyboardText();
         x11test::key(closeKey);
         ASSERT_TRUE(Copy::waitForState([](const QVariantMap& s) { return s.value(QStringLiteral("sheet")).toString().isEmpty(); }))
             << sheet.toStdString();
-        ASSERT_TRUE(editor.waitForKeyboardFocus()) << sheet.toStdString() << ": " << keyboardText();
+        ASSERT_TRUE(editor.waitForKeyboardFocus()) << sheet.toStdString() << ": " << Copy::keyboardText();
     }
     x11test::type(QStringLiteral("kk"));
     EXPECT_TRUE(editor.waitForText(QStringLiteral("kk"))) << editor.text().toStdString();
@@ -424,9 +416,10 @@ TEST(KeyboardFocus, AfterASheetTheKeyboardGoesBackUnlessThePointerIsOverThePalet
     ASSERT_EQ(x11test::url(QStringLiteral("runebox://open?sheet=about")), 0);
     ASSERT_TRUE(Copy::waitForState([](const QVariantMap& s) { return s.value(QStringLiteral("sheet")) == QLatin1String("about"); }));
     x11test::pointTo(palette.frame.topLeft() + QPoint(20, palette.frame.height() - 20));
+    ASSERT_TRUE(x11test::sheetHasKeyboard()) << Copy::keyboardText();
     x11test::key(QStringLiteral("Return"));
     ASSERT_TRUE(Copy::waitForState([](const QVariantMap& s) { return s.value(QStringLiteral("sheet")).toString().isEmpty(); }));
-    EXPECT_TRUE(keyboardState(ours, editor.pid(), QStringLiteral("pointer"))) << keyboardText();
+    EXPECT_TRUE(keyboardState(ours, editor.pid(), QStringLiteral("pointer"))) << Copy::keyboardText();
 }
 
 // The table on a hidden page selects nothing: its magnifier and tool tip go with it.

@@ -106,6 +106,20 @@ public:
                    s.value(QStringLiteral("pid")).toInt();
         }, ms);
     }
+    // Which process's window has the keyboard, which one it goes back to and why the palette
+    // holds it, for a failure to show.
+    static std::string keyboardText() {
+        const QVariantMap s = state();
+        X11Session& x = X11Session::shared();
+        const auto described = [&x](const QString& key, const QVariantMap& s) {
+            const X11Session::Window w = s.value(key).toULongLong();
+            return QStringLiteral("%1 (pid %2, \"%3\")").arg(w).arg(ewmh::windowPid(x, w)).arg(ewmh::windowTitle(x, w));
+        };
+        return QStringLiteral("keyboard with %1, back to %2, held for: %3\n")
+            .arg(described(QStringLiteral("keyboardOwner"), s), described(QStringLiteral("handBackTo"), s),
+                 s.value(QStringLiteral("keyboardHold")).toString())
+            .toStdString();
+    }
     // Points at the character's cell (`offset` from its centre) and waits until the palette
     // has it under the mouse.
     static bool pointAtCharacter(char32_t c, const QPoint& offset = {}) {

@@ -44,8 +44,9 @@ inline QRect controlRect(const QString& name) {
     return r.size() == 4 ? QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt()) : QRect();
 }
 
-// Clicks a named control once the palette has it under the mouse (a page may still be
-// laid out, a sheet placed by the window manager): in its middle, or, for a check box
+// Clicks a named control once the palette has it under the mouse and enabled (a page may
+// still be laid out, a sheet placed by the window manager, a button wait for what it
+// acts on): in its middle, or, for a check box
 // (which a form stretches wider than its box and title, and which takes no click beyond
 // them), on its box; once the palette has, where it takes it, the keyboard.
 enum class ClickAt { Middle, Box };

@@ -32,15 +32,16 @@ TEST(SpaceWindow, OpensHalfTransparentOnEveryDesktopWhenAskedFor) {
     ASSERT_TRUE(rbxtest::waitFor([&] { return copy.output().contains(QStringLiteral("Spaces fix installed")); }, 20000))
         << copy.output().toStdString();
     EXPECT_TRUE(copy.output().contains(QStringLiteral("1-Qt V 6."))) << copy.output().toStdString();
-    QString id;
+    // The window gets its properties before the window manager maps it.
+    QString id, state;
     ASSERT_TRUE(rbxtest::waitFor([&] {
         run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^SpaceWindow$")}, &id);
         id = id.trimmed().section(u'\n', 0, 0);
-        return !id.isEmpty() && property(id, QStringLiteral("_NET_WM_WINDOW_OPACITY")).contains(QStringLiteral("= 214748364"));  // half of 0xffffffff
-    }, 10000)) << id.toStdString() << property(id, QStringLiteral("_NET_WM_WINDOW_OPACITY")).toStdString();
+        if (id.isEmpty()) return false;
+        run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}, &state);
+        return state.contains(QStringLiteral("IsViewable")) &&
+               property(id, QStringLiteral("_NET_WM_WINDOW_OPACITY")).contains(QStringLiteral("= 214748364"));  // half of 0xffffffff
+    }, 10000)) << id.toStdString() << state.toStdString() << property(id, QStringLiteral("_NET_WM_WINDOW_OPACITY")).toStdString();
     EXPECT_TRUE(property(id, QStringLiteral("_NET_WM_DESKTOP")).endsWith(QStringLiteral("= 4294967295")))
         << property(id, QStringLiteral("_NET_WM_DESKTOP")).toStdString();
-    QString state;
-    run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}, &state);
-    EXPECT_TRUE(state.contains(QStringLiteral("IsViewable"))) << state.toStdString();
 }

@@ -304,11 +304,12 @@ TEST_F(UpdateClient, TheAlertsAnswersAndDownloadsThatLeaveNothingBehind) {
     ASSERT_TRUE(checkAndAlert()) << copy.output().toStdString();
     EXPECT_TRUE(sheetShows(QStringLiteral("alertMessage"), QStringLiteral("A newer version of runebox is available.")));
     EXPECT_TRUE(sheetShows(QStringLiteral("alertInformative"), QStringLiteral("The latest version of runebox is 101")));
-    pointTo(controlRect(QStringLiteral("alertNotNowButton")).center());
+    ASSERT_TRUE(pointAtSheet(QStringLiteral("alertNotNowButton")));
     pressKey(QStringLiteral("Return"));
     ASSERT_TRUE(waitForSheet(QString()));
-    rbxtest::spinEventLoop(500);  // a download would show its window at once: none comes
+    rbxtest::spinEventLoop(500);  // a download or the notes would show their window at once: none comes
     EXPECT_TRUE(windowFields(QStringLiteral("DownloadProgress")).isEmpty());
+    EXPECT_TRUE(windowFields(QStringLiteral("WhatsNew")).isEmpty());
 
     // "Download and Install", then "Cancel" half-way: the download folder goes.
     ASSERT_TRUE(checkAndAlert());

@@ -169,7 +169,7 @@ TEST(UrlHandOver, RefusedUrlsAreReportedOnBothRoads) {
     EXPECT_EQ(runApart(Runebox, {QStringLiteral("runebox://pref?relativeFontSize=40.5")}).code, 0);
     EXPECT_EQ(platform::DefaultsDomain::readDomain(QStringLiteral("org.runebox.Runebox")).value(QStringLiteral("relativeFontSize")),
               QVariant(40.5));
-    EXPECT_EQ(first.process().state(), QProcess::Running);
+    EXPECT_EQ(first.process().state(), QProcess::Running) << first.output().toStdString();
 }
 
 TEST(CommandLine, HelpVersionAndUnknownOptions) {

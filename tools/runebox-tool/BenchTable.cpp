@@ -105,19 +105,49 @@ Changes keyToChanges(X11Session& x, ScreenArea& area, unsigned long keysym) {
     return c;
 }
 
-// The slowest of the times and what was in view then.
-struct Slowest {
-    double ms = 0;
-    QString place;
-    void take(double t, const QString& where) {
-        if (t <= ms) return;
-        ms = t;
-        place = where;
+// Times of new screenfuls with what was in view: the median, and the slowest ones named.
+struct Screenfuls {
+    struct One {
+        double ms = 0;
+        double allMs = -1; // to every cell drawn; -1 when not timed
+        QString place;
+    };
+    std::vector<One> all;
+    void add(double ms, double allMs, const QString& place) { all.push_back({ms, allMs, place}); }
+    std::vector<One> slowest(std::size_t n) const {
+        std::vector<One> s = all;
+        std::sort(s.begin(), s.end(), [](const One& a, const One& b) { return a.ms > b.ms; });
+        if (s.size() > n) s.resize(n);
+        return s;
     }
-    bool report(const char* what, double target) const {
-        const bool ok = ms < target;
-        tool::out() << "  " << what << ": " << QString::number(ms, 'f', 2) << " ms at " << place << " (target " << target
-                    << " ms) " << (ok ? "OK" : "SLOW") << Qt::endl;
+    double median(bool toAll) const {
+        std::vector<double> v;
+        for (const One& o : all) v.push_back(toAll ? o.allMs : o.ms);
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    }
+    double slowestAll() const {
+        double m = 0;
+        for (const One& o : all) m = std::max(m, o.allMs);
+        return m;
+    }
+    // The median and the slowest against their targets, the five slowest with what was in
+    // view, and the time to every cell drawn; whether both targets were met.
+    bool report(const QString& what, const QString& allWhat) const {
+        if (all.empty()) return true;
+        const auto top = slowest(5);
+        const double firstMedian = median(false);
+        const bool ok = firstMedian < NewPlaceTargetMs && top.front().ms < NewPlaceWorstTargetMs;
+        const auto ms = [](double v) { return QString::number(v, 'f', 2); };
+        tool::out() << "  " << what << " (" << all.size() << "): median " << ms(firstMedian) << " ms (target "
+                    << NewPlaceTargetMs << " ms), slowest " << ms(top.front().ms) << " ms (target "
+                    << NewPlaceWorstTargetMs << " ms) " << (ok ? "OK" : "SLOW") << Qt::endl;
+        tool::out() << "  the five slowest:" << Qt::endl;
+        for (const One& o : top)
+            tool::out() << "    " << ms(o.ms) << " ms" << (o.allMs >= 0 ? QStringLiteral(" (%1 ms %2)").arg(ms(o.allMs), allWhat) : QString())
+                        << " at " << o.place << Qt::endl;
+        tool::out() << "  " << allWhat << ": median " << ms(median(true)) << " ms, slowest " << ms(slowestAll()) << " ms"
+                    << Qt::endl;
         return ok;
     }
 };
@@ -156,40 +186,31 @@ int runFromOutside(const QString& fontName, const QStringList& args) {
     pressKey(x, XK_Home);
     QThread::msleep(1000);
     // Each group's start, one after the other, to the end of the table.
-    std::vector<double> firsts, lasts;
-    Slowest firstWorst, lastWorst;
+    Screenfuls screenfuls;
     double previousScroll = -1;
     for (int i = 0; i < 1000; ++i) {
         const Changes ms = keyToChanges(x, area, XK_Down);
-        const double scroll = state("scroll").toDouble();
+        const QVariantMap now = debugState(bus);
+        const double scroll = now.value(QStringLiteral("scroll")).toDouble();
         if (scroll == previousScroll) break;
         previousScroll = scroll;
         if (ms.first < 0) {
             tool::err() << "bench table: the table did not change after the Down key" << Qt::endl;
             return 1;
         }
-        firsts.push_back(ms.first);
-        lasts.push_back(ms.last);
-        if (ms.first > firstWorst.ms || ms.last > lastWorst.ms) {
-            QString place = QStringLiteral("the group start %1 points down").arg(scroll, 0, 'f', 0);
-            for (char32_t c : {0x4E00u, 0xAC00u, 0x1F600u, 0x20000u})
-                if (!cellRect(bus, c).isEmpty())
-                    place += QStringLiteral(" (U+%1 in view)").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
-            firstWorst.take(ms.first, place);
-            lastWorst.take(ms.last, place);
-        }
+        screenfuls.add(ms.first, ms.last,
+                       QStringLiteral("%1 (%2 points down)")
+                           .arg(now.value(QStringLiteral("tableTopGroup")).toString())
+                           .arg(scroll, 0, 'f', 0));
     }
-    if (firsts.empty()) {
+    if (screenfuls.all.empty()) {
         tool::err() << "bench table: the Down key moved nothing" << Qt::endl;
         return 1;
     }
-    tool::out() << "seen from outside (the palette, Down from group to group, " << firsts.size()
-                << " new screenfuls; the key to the screen's first change, the new screenful's first frame):" << Qt::endl;
-    bool ok = tool::reportTiming(QStringLiteral("  a new screenful"), summary(firsts), NewPlaceTargetMs);
-    ok = firstWorst.report("slowest", NewPlaceWorstTargetMs) && ok;
-    tool::out() << "  to the last change (every cell drawn): median " << QString::number(summary(lasts).median, 'f', 2)
-                << " ms, slowest " << QString::number(lastWorst.ms, 'f', 2) << " ms at " << lastWorst.place << Qt::endl;
-    return ok ? 0 : 1;
+    tool::out() << "seen from outside (the palette, Down from group to group; the key to the screen's first change, "
+                   "the new screenful's first frame):"
+                << Qt::endl;
+    return screenfuls.report(QStringLiteral("a new screenful"), QStringLiteral("to the last change")) ? 0 : 1;
 }
 
 int runTableBench(const QStringList& given) {
@@ -266,26 +287,38 @@ int runTableBench(const QStringList& given) {
         }
     };
 
+    // A place of the table and the group it is in.
+    const auto placeName = [&](char32_t c) {
+        const RbxTableGroup* g = view.groupAtIndex(view.indexOfCharacter(c));
+        return QStringLiteral("U+%1 (%2)")
+            .arg(QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0')),
+                 g ? g->displayName() : QStringLiteral("no group"));
+    };
+    // A new screenful at the top of view: its first frame, and the frames to every cell drawn.
+    const auto newScreenful = [&](Screenfuls& into, const QString& place) {
+        QApplication::processEvents();
+        QElapsedTimer all;
+        all.start();
+        const double first = tool::time(1, draw).best;
+        drawRest();
+        into.add(first, double(all.nsecsElapsed()) / 1e6, place);
+    };
+
     // Screens at places through the table: Latin, symbols, CJK (substituted or missing), the
-    // end; once drawing the font's glyphs by number, once drawing every cell as text.
+    // end; once drawing the font's glyphs by number, once drawing every cell as text. Drawn
+    // as glyphs, also each group's start one after the other, as the palette's Down key
+    // brings them.
     for (bool asText : {false, true}) {
         RbxFontTuning t = tuning;
         t.requiresSafeDrawing = asText;
         view.setFont(setup.font(), t);
         view.setGroups(groups);
         tool::out() << (asText ? "drawn as text:" : "drawn as glyphs:") << Qt::endl;
-        std::vector<double> cold, whole, warm, step;
-        char32_t slowestPlace = 0, slowestWhole = 0;
+        std::vector<double> warm, step;
+        Screenfuls jumps;
         for (char32_t c : {0x41u, 0x391u, 0x2190u, 0x4E00u, 0xAC00u, 0x1F600u, 0x20000u}) {
             view.scrollToCharacter(c);
-            QApplication::processEvents();
-            QElapsedTimer all;
-            all.start();
-            cold.push_back(tool::time(1, draw).best);
-            drawRest();
-            whole.push_back(double(all.nsecsElapsed()) / 1e6);
-            if (cold.back() >= *std::max_element(cold.begin(), cold.end())) slowestPlace = c;
-            if (whole.back() >= *std::max_element(whole.begin(), whole.end())) slowestWhole = c;
+            newScreenful(jumps, placeName(c));
             warm.push_back(tool::time(10, draw).median);
         }
         // Two rows further each time: what a scroll step brings in.
@@ -303,17 +336,15 @@ int runTableBench(const QStringList& given) {
         };
         ok = tool::reportTiming(QStringLiteral("  one screenful, glyphs laid out before"), summary(warm), PaintTargetMs) && ok;
         ok = tool::reportTiming(QStringLiteral("  one screenful after scrolling two rows"), summary(step), PaintTargetMs) && ok;
-        ok = tool::reportTiming(QStringLiteral("  one screenful at a new place, its first frame"), summary(cold),
-                                NewPlaceTargetMs) && ok;
-        const auto hex = [](char32_t c) { return QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0')); };
-        const double slowest = *std::max_element(cold.begin(), cold.end());
-        tool::out() << "  slowest new place, its first frame: " << QString::number(slowest, 'f', 2) << " ms at U+"
-                    << hex(slowestPlace) << " (target " << NewPlaceWorstTargetMs << " ms) "
-                    << (slowest < NewPlaceWorstTargetMs ? "OK" : "SLOW") << Qt::endl;
-        ok = slowest < NewPlaceWorstTargetMs && ok;
-        tool::out() << "  a new place to every cell drawn: median " << QString::number(summary(whole).median, 'f', 2)
-                    << " ms, slowest " << QString::number(*std::max_element(whole.begin(), whole.end()), 'f', 2)
-                    << " ms at U+" << hex(slowestWhole) << Qt::endl;
+        ok = jumps.report(QStringLiteral("a new place, its first frame"), QStringLiteral("to every cell drawn")) && ok;
+        if (asText) continue;
+        Screenfuls starts;
+        for (std::size_t g = 0; g < view.groups().size(); ++g) {
+            view.scrollToGroup(g);
+            const RbxTableGroup& group = view.groups()[g];
+            newScreenful(starts, group.count() > 0 ? placeName(group.characterAtIndex(0)) : group.displayName());
+        }
+        ok = starts.report(QStringLiteral("each group's start, its first frame"), QStringLiteral("to every cell drawn")) && ok;
     }
     const int outside = runFromOutside(fontName, args);
     return ok && outside == 0 ? 0 : std::max(1, outside);

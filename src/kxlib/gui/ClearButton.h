@@ -1,6 +1,6 @@
 #pragma once
-// The clear button of a text field, shown while it holds text, with a name that screen
-// readers say (Qt leaves the button it makes unnamed).
+// The clear button of a text field, shown while it holds text: a cross drawn here, with a
+// name that screen readers say.
 
 class QLineEdit;
 

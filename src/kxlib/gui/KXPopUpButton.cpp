@@ -1,13 +1,30 @@
 #include "kxlib/gui/KXPopUpButton.h"
 
 #include <QAbstractItemView>
+#include <QFontMetricsF>
+#include <QtMath>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
+#include <algorithm>
+
 KXPopUpButton::KXPopUpButton(QWidget* parent) : QComboBox(parent) {
-    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(4);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+// The button is as wide as its least number of letters and an icon, whatever its titles (a
+// pop-up may hold hundreds): Qt's AdjustToMinimumContentsLengthWithIcon, worked out here
+// because Qt makes the pop-up's list (a list view) at once when the policy is set.
+QSize KXPopUpButton::contentsSizeHint() const {
+    const QFontMetrics& metrics = fontMetrics();
+    const QSize icon = iconSize();
+    QSize content(minimumContentsLength() * metrics.horizontalAdvance(u'X') + icon.width() + 4,
+                  std::max(qCeil(QFontMetricsF(metrics).height()), 14) + 2);
+    content.setHeight(std::max(content.height(), icon.height() + 2));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, this);
 }
 
 void KXPopUpButton::setPullDownImage(const QIcon& image) {
@@ -24,16 +41,14 @@ void KXPopUpButton::showPopup() {
 }
 
 QSize KXPopUpButton::sizeHint() const {
-    if (pullDownImage_.isNull()) return QComboBox::sizeHint();
+    if (pullDownImage_.isNull()) return contentsSizeHint();
     QStyleOptionComboBox option;
     initStyleOption(&option);
     const QSize content = iconSize() + QSize(4, 0);
-    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, this).expandedTo(QSize(0, QComboBox::sizeHint().height()));
+    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, this).expandedTo(QSize(0, contentsSizeHint().height()));
 }
 
-QSize KXPopUpButton::minimumSizeHint() const {
-    return pullDownImage_.isNull() ? QComboBox::minimumSizeHint() : sizeHint();
-}
+QSize KXPopUpButton::minimumSizeHint() const { return sizeHint(); }
 
 void KXPopUpButton::keyPressEvent(QKeyEvent* event) {
     emit willPopUp();

@@ -30,5 +30,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QSize contentsSizeHint() const;
+
     QIcon pullDownImage_;
 };

@@ -32,6 +32,18 @@ void unregisterSignature(quint32 signature, const QDBusConnection& connection) {
         iface->unregisterService(signatureBusName(signature));
 }
 
+SignatureOwnerWatch::SignatureOwnerWatch(quint32 signature, const QDBusConnection& connection, QObject* parent)
+    : QObject(parent), signature_(signature), connection_(connection),
+      watcher_(signatureBusName(signature), connection, QDBusServiceWatcher::WatchForOwnerChange) {
+    // Watched before the first question: a change after its answer is always told.
+    connect(&watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] { pid_.reset(); });
+}
+
+uint SignatureOwnerWatch::ownerPid() {
+    if (!pid_) pid_ = signatureOwnerPid(signature_, connection_);
+    return *pid_;
+}
+
 uint signatureOwnerPid(quint32 signature, const QDBusConnection& connection) {
     QDBusConnectionInterface* iface = connection.isConnected() ? connection.interface() : nullptr;
     if (!iface) return 0;

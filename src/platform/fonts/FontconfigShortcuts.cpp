@@ -1,11 +1,14 @@
 #include "platform/fonts/FontconfigShortcuts.h"
 
+#include <QFile>
+
 #include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -47,11 +50,19 @@ struct Held {
     FcConfig* config;
 };
 
-// Every face's entry, installed faces first; null when the set cannot be made. An entry is
-// handed out itself (referenced, not copied) unless it holds an object that is not asked
-// for and that a reader may look for without asking (anti-aliasing); then it is cut down to
-// the objects asked for.
-FcFontSet* everyFace(FcConfig* config, const FcObjectSet* objects) {
+// Whether one of the entry's family names is the family (fontconfig's comparison of names).
+bool ofFamily(const FcPattern* entry, const char* family) {
+    FcChar8* name = nullptr;
+    for (int i = 0; FcPatternGetString(entry, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+        if (name && FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family)) == 0) return true;
+    return false;
+}
+
+// Every face's entry, installed faces first, or only those of the family when one is named;
+// null when the set cannot be made. An entry is handed out itself (referenced, not copied)
+// unless it holds an object that is not asked for and that a reader may look for without
+// asking (anti-aliasing); then it is cut down to the objects asked for.
+FcFontSet* everyFace(FcConfig* config, const FcObjectSet* objects, const std::string& family) {
     FcFontSet* out = FcFontSetCreate();
     if (!out) return nullptr;
     // Held while its faces are read: another thread may make a new configuration current.
@@ -61,6 +72,7 @@ FcFontSet* everyFace(FcConfig* config, const FcObjectSet* objects) {
         const FcFontSet* set = held.config ? FcConfigGetFonts(held.config, which) : nullptr;
         for (int i = 0; set && i < set->nfont; ++i) {
             FcPattern* entry = set->fonts[i];
+            if (!family.empty() && !ofFamily(entry, family.c_str())) continue;
             FcValue v;
             if (!antialiasAsked && FcPatternGet(entry, FC_ANTIALIAS, 0, &v) == FcResultMatch) {
                 entry = FcPatternFilter(entry, objects);
@@ -77,14 +89,18 @@ FcFontSet* everyFace(FcConfig* config, const FcObjectSet* objects) {
     return out;
 }
 
-// The installed or activated face that the pattern names by file and index; null when the
-// pattern names none, or no face of the configuration is that one.
-FcPattern* namedFace(FcConfig* config, const FcPattern* pattern) {
-    FcChar8* file = nullptr;
-    int index = 0;
-    if (FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch || !file ||
-        FcPatternGetInteger(pattern, FC_INDEX, 0, &index) != FcResultMatch)
-        return nullptr;
+// The family that the list of every face is cut down to for now; empty when it is not.
+std::mutex onlyFamilyMutex;
+std::string onlyFamily;
+
+std::string listedFamily() {
+    const std::lock_guard lock(onlyFamilyMutex);
+    return onlyFamily;
+}
+
+// The installed or activated face with this file and index; null when the configuration has
+// none.
+FcPattern* faceOfFile(FcConfig* config, const char* file, int index) {
     // Installed faces first, as fontconfig's match prefers them at an equal score.
     for (FcSetName which : {FcSetSystem, FcSetApplication}) {
         const FcFontSet* set = FcConfigGetFonts(config, which);
@@ -93,12 +109,28 @@ FcPattern* namedFace(FcConfig* config, const FcPattern* pattern) {
             FcChar8* f = nullptr;
             int n = 0;
             if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &f) == FcResultMatch && f &&
-                std::strcmp(reinterpret_cast<const char*>(f), reinterpret_cast<const char*>(file)) == 0 &&
+                std::strcmp(reinterpret_cast<const char*>(f), file) == 0 &&
                 FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &n) == FcResultMatch && n == index)
                 return set->fonts[i];
         }
     }
     return nullptr;
+}
+
+// The face whose bytes the calling thread makes a font engine of now.
+thread_local const rbx::FaceOfBytes* bytesFace = nullptr;
+
+// The face a match is about: the one the pattern names by file and index, else the face whose
+// bytes the thread makes an engine of (a pattern for such an engine names no file); null when
+// there is none, or the configuration has no such face.
+FcPattern* namedFace(FcConfig* config, const FcPattern* pattern) {
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(pattern, FC_FILE, 0, &file) == FcResultMatch && file) {
+        if (FcPatternGetInteger(pattern, FC_INDEX, 0, &index) != FcResultMatch) return nullptr;
+        return faceOfFile(config, reinterpret_cast<const char*>(file), index);
+    }
+    return bytesFace ? faceOfFile(config, bytesFace->file().c_str(), bytesFace->index()) : nullptr;
 }
 
 // fontconfig's answers about one set of languages: a copy of the set, and each language
@@ -210,13 +242,14 @@ extern "C" FcPattern* FcFontMatch(FcConfig* config, FcPattern* pattern, FcResult
 // font database asks for, is every face's entry: no entry is matched against the empty
 // pattern, copied, hashed and compared with the others (no two faces have the same file and
 // index, so there are no duplicates to leave out). The entries hold the objects asked for
-// with the same values, and more. Other lists are fontconfig's own.
+// with the same values, and more. While the list is cut down to one family, it holds that
+// family's faces alone. Other lists are fontconfig's own.
 extern "C" FcFontSet* FcFontList(FcConfig* config, FcPattern* pattern, FcObjectSet* objects) {
     if (pattern && objects && FcPatternObjectCount(pattern) == 0 && names(objects, FC_FILE) &&
         names(objects, FC_INDEX))
         // Brought up to date first, as fontconfig does when no configuration is named.
         if (config || FcInitBringUptoDate())
-            if (FcFontSet* set = everyFace(config, objects)) return set;
+            if (FcFontSet* set = everyFace(config, objects, listedFamily())) return set;
     const ListFunction list = fontconfigList();
     return list ? list(config, pattern, objects) : nullptr;
 }
@@ -245,6 +278,27 @@ void initFontconfig() {
     }();
     (void)once;
 }
+
+void listOnlyFamily(const QString& family) {
+    const std::lock_guard lock(onlyFamilyMutex);
+    onlyFamily = family.toStdString();
+}
+
+bool listEveryFace() {
+    const std::lock_guard lock(onlyFamilyMutex);
+    const bool wasCut = !onlyFamily.empty();
+    onlyFamily.clear();
+    return wasCut;
+}
+
+QString listedOnlyFamily() { return QString::fromStdString(listedFamily()); }
+
+FaceOfBytes::FaceOfBytes(const QString& file, int index)
+    : file_(QFile::encodeName(file).toStdString()), index_(index), previous_(bytesFace) {
+    bytesFace = file_.empty() ? nullptr : this;
+}
+
+FaceOfBytes::~FaceOfBytes() { bytesFace = previous_; }
 
 bool prepareFontconfigShortcuts() {
     return fontconfigMatch() != nullptr && fontconfigList() != nullptr && fontconfigHasLang() != nullptr;

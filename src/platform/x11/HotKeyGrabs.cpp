@@ -116,8 +116,12 @@ void X11HotKeyGrabs::grabAgain() {
     // already only renews the grab; what changes is NumLock's modifier.
     const unsigned int oldNumLock = numLockMask_;
     numLockMask_ = numLockMask();
+    // A key held through the change stays down: its repeats are no new presses. One let go
+    // meanwhile may have been released where we did not hear it.
+    char keys[32] = {};
+    XQueryKeymap(session_.display(), keys);
     for (auto it = grabs_.begin(); it != grabs_.end();) {
-        it->down = false;
+        it->down = it->down && (keys[it->xKeycode / 8] & (1 << (it->xKeycode % 8)));
         const int error = grabOnServer(*it);
         if (oldNumLock != numLockMask_) ungrabOnServer(*it, oldNumLock, numLockMask_);
         if (error) {

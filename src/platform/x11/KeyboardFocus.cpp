@@ -44,13 +44,18 @@ void KeyboardFocus::clientListChanged() {
     clientsKnown_ = false;
 }
 
-bool KeyboardFocus::heardEverything() const {
-    return watch_ && !session_.isDispatching() && XEventsQueued(session_.display(), QueuedAfterReading) == 0;
+bool KeyboardFocus::heard(const char* rootProperty) const {
+    if (!watch_ || session_.isDispatching()) return false;
+    const Window root = session_.rootWindow();
+    const X11Session::Atom property = session_.atom(rootProperty);
+    return !session_.hasPendingEvent([root, property](const XEvent& e) {
+        return e.type == PropertyNotify && e.xproperty.window == root && e.xproperty.atom == property;
+    });
 }
 
 KeyboardFocus::Window KeyboardFocus::activeWindow() {
     if (!session_.isAvailable()) return 0;
-    return heardEverything() ? lastActive_ : ewmh::activeWindow(session_);
+    return heard("_NET_ACTIVE_WINDOW") ? lastActive_ : ewmh::activeWindow(session_);
 }
 
 int KeyboardFocus::pidOf(Window window) {
@@ -73,7 +78,7 @@ void KeyboardFocus::activeWindowChanged() {
     if (!active) return;
     if (isOurs(active)) {
         // Our request is granted.
-        requested_ = false;
+        request_ = Request::Idle;
         handingBack_ = false;
         emit ourWindowActivated(active);
         return;
@@ -83,11 +88,11 @@ void KeyboardFocus::activeWindowChanged() {
     // While a request of ours is pending, the window we asked to take the keyboard from
     // may still be reported active, or become active as our hand-back before that request
     // arrives: that is no choice of the user's.
-    if (requested_ && active == askedFrom_) return;
+    if (request_ != Request::Idle && active == askedFrom_) return;
     note(active);
     // A request of ours that the window manager has not granted is void once the user
     // chose another window.
-    requested_ = false;
+    request_ = Request::Idle;
     emit otherWindowActivated(active);
 }
 
@@ -105,7 +110,7 @@ void KeyboardFocus::note(Window window) {
 }
 
 KeyboardFocus::Window KeyboardFocus::lastWindowStillThere() {
-    if (!clientsKnown_ || !heardEverything()) {
+    if (!clientsKnown_ || !heard("_NET_CLIENT_LIST")) {
         clients_ = ewmh::clientList(session_);
         clientsKnown_ = watch_ != nullptr;
     }
@@ -150,13 +155,24 @@ bool KeyboardFocus::exists(Window window) {
 void KeyboardFocus::take(const ewmh::OwnWindow& own) {
     if (!session_.isAvailable() || !own.window) return;
     const Window active = refreshHandBackTo();
-    // Asked right after a hand-back that the window manager has not handled yet: our window is
-    // still reported active, and the window handed back to becomes active before our request
-    // is handled.
-    askedFrom_ = handingBack_ && handBackTo_ && (!active || isOurs(active)) ? handBackTo_ : active;
+    askedFrom_ = requestedFrom(active);
     syncWith(own);
-    requested_ = true;
+    request_ = Request::Sent;
     ewmh::activateWindow(session_, own.window, active);
+}
+
+void KeyboardFocus::willTake() {
+    if (!session_.isAvailable() || request_ == Request::Sent) return;
+    askedFrom_ = requestedFrom(refreshHandBackTo());
+    request_ = Request::Coming;
+}
+
+KeyboardFocus::Window KeyboardFocus::requestedFrom(Window active) {
+    // Asked right after a hand-back that the window manager has not handled yet: our window is
+    // still reported active, or none is while the window manager moves the focus, and the
+    // window handed back to becomes active before our request is handled.
+    if (handBackTo_ && (!active || (handingBack_ && isOurs(active)))) return handBackTo_;
+    return active;
 }
 
 bool KeyboardFocus::holdsKeyboard() {
@@ -167,7 +183,7 @@ bool KeyboardFocus::holdsKeyboard() {
 
 bool KeyboardFocus::pending(Window active) const {
     // Asked for and not yet given: the window manager has not moved the keyboard yet.
-    return requested_ && (!active || active == askedFrom_);
+    return request_ == Request::Sent && (!active || active == askedFrom_);
 }
 
 void KeyboardFocus::awaitPendingRequest() {
@@ -181,22 +197,18 @@ void KeyboardFocus::awaitPendingRequest() {
     }
 }
 
-bool KeyboardFocus::handBack(const ewmh::OwnWindow& own) {
+bool KeyboardFocus::moveFocusBack() {
     const bool available = session_.isAvailable();
     const Window active = available ? activeWindow() : 0;
     const bool ours = available && isOurs(active);
     const bool held = ours || (available && pending(active));
     if (held && !ours) awaitPendingRequest();
-    requested_ = false;
+    request_ = Request::Idle;
     if (!held) return false;
-    // Our window no longer takes the focus before the window manager looks for another
-    // window to give it to.
-    syncWith(own);
     // The window closed meanwhile: the one active before it, as a window manager would.
     handBackTo_ = lastWindowStillThere();
     handingBack_ = handBackTo_ != 0;
     if (handBackTo_) {
-        ewmh::activateWindow(session_, handBackTo_, active);
         session_.setInputFocus(handBackTo_);
     } else {
         // No window had the keyboard, or all are gone: the keys go nowhere until the user
@@ -204,6 +216,17 @@ bool KeyboardFocus::handBack(const ewmh::OwnWindow& own) {
         XSetInputFocus(session_.display(), nowhere(), RevertToPointerRoot, CurrentTime);
         session_.flush();
     }
+    return true;
+}
+
+bool KeyboardFocus::handBack(const ewmh::OwnWindow& own) {
+    const Window active = activeWindow();
+    if (!moveFocusBack()) return false;
+    if (!handBackTo_) return true;
+    // Our window no longer takes the focus before the window manager hears of the window
+    // to activate.
+    syncWith(own);
+    ewmh::activateWindow(session_, handBackTo_, active);
     return true;
 }
 

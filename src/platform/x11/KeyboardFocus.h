@@ -7,8 +7,10 @@
 // anew whenever the application in front is asked for (applicationWindow()), so that a window
 // the user activated a moment ago is never missed. take() asks the window manager to activate one of ours, as a
 // pager asks (_NET_ACTIVE_WINDOW, source 2, which no focus-stealing rule refuses);
-// handBack() asks the same for handBackTo() and moves the X input focus there at once, so
-// that keys sent right after it reach that window and not ours.
+// handBack() moves the X input focus to handBackTo() at once, so that keys sent right after
+// it reach that window and not ours, and asks the window manager to activate it;
+// moveFocusBack() does the first half alone, for keys that are due before the window
+// manager needs to hear of it.
 //
 // Our own windows are never the application the user works in: while one of ours is
 // active, that application is the one of handBackTo() (applicationWindow()). Without a
@@ -41,10 +43,20 @@ public:
     // input hint on). What its connection was told before (the hint) reaches the server
     // before the window manager hears the request.
     void take(const ewmh::OwnWindow& window);
+    // Our window will ask for the keyboard once it is on the screen: until it has asked, the
+    // window it will ask from becoming active again (a hand-back of ours landing late) is no
+    // choice of the user's, as while a request waits on the window manager.
+    void willTake();
     // Gives the keyboard to handBackTo() when one of ours has it or has asked for it; to
     // no window (nowhere()) when there is none or it is gone. False when ours did not hold
-    // it. `window` (ours, its input hint already off) is synchronised first.
+    // it. `window` (ours, its input hint already off) is synchronised before the window
+    // manager is asked.
     bool handBack(const ewmh::OwnWindow& window = {});
+    // The X input focus alone goes where handBack() gives the keyboard, at once and without
+    // a round trip in the usual case: keys sent next reach that window. handBack() follows
+    // later to tell the window manager (unless the keyboard was taken again meanwhile).
+    // False when ours did not hold the keyboard.
+    bool moveFocusBack();
     // One of our windows has the keyboard, or has asked for it and no other window took
     // it meanwhile.
     bool holdsKeyboard();
@@ -87,6 +99,8 @@ private:
     void syncWith(const ewmh::OwnWindow& window);
     // Our request for the keyboard waits on the window manager, `active` being the active window.
     bool pending(Window active) const;
+    // The window our request takes the keyboard from, `active` being the active window.
+    Window requestedFrom(Window active);
     // A window that names no process still exists.
     bool exists(Window window);
     // Reads the active window now and answers it: when it is another program's, it becomes
@@ -97,9 +111,9 @@ private:
     void note(Window window);
     // The latest remembered window that the window manager still manages; 0 for none.
     Window lastWindowStillThere();
-    // Everything the server sent on our connection has been handled: what was heard is
-    // what the server knows.
-    bool heardEverything() const;
+    // No change of that property of the root window that the server sent waits unread on
+    // our connection: what was heard of it is what the server knows.
+    bool heard(const char* rootProperty) const;
     void clientListChanged();
     // Waits (a moment at most) until the window manager handled our pending request to
     // activate our window.
@@ -114,7 +128,7 @@ private:
     Window handBackTo_ = 0;
     // The active window when we last asked for the keyboard: while that request is pending it
     // may still be reported active (handBackTo() may have moved on since). When we asked while
-    // a hand-back of ours was still on its way, the window it goes to.
+    // a hand-back of ours was still on its way, or no window was active, the window handed back to.
     Window askedFrom_ = 0;
     // A hand-back sent that the window manager has not yet shown as done: until then it still
     // reports our window active.
@@ -129,5 +143,7 @@ private:
     QList<Window> clients_;
     bool clientsKnown_ = false;
     Window nowhere_ = 0;
-    bool requested_ = false;
+    // Our request for the keyboard: none, coming (willTake()) or sent and not yet granted.
+    enum class Request { Idle, Coming, Sent };
+    Request request_ = Request::Idle;
 };

@@ -260,10 +260,16 @@ X11Clipboard::~X11Clipboard() {
 
 bool X11Clipboard::isAvailable() const { return dpy_ != nullptr; }
 
+void X11Clipboard::takeOwnerChanges() {
+    // Only the notices of the owner's changes: the rest waits for the session's dispatch,
+    // which an insertion on its way to the paste key does not wait for.
+    if (fixesEventBase_ >= 0) session_->processPendingEventsOfType(fixesEventBase_ + XFixesSelectionNotify);
+}
+
 int X11Clipboard::changeCount() {
     if (dpy_) {
         XSync(dpy_, False);
-        session_->processPendingEvents();
+        takeOwnerChanges();
     }
     return count_;
 }
@@ -272,9 +278,10 @@ int X11Clipboard::declareTypes(const QStringList& types, Provider provider) {
     types_ = types;
     provider_ = std::move(provider);
     if (!dpy_) return ++count_;
-    // Count what happened before, so that it is not taken for a change after ours.
-    changeCount();
+    // Count what happened before, so that it is not taken for a change after ours: every
+    // notice the server sent before the time stamp's has arrived with it.
     const unsigned long t = session_->serverTime();
+    takeOwnerChanges();
     XSetSelectionOwner(dpy_, clipboard_, window_, t);
     owning_ = XGetSelectionOwner(dpy_, clipboard_) == window_;
     if (!owning_) log(QStringLiteral("could not take the clipboard"));
@@ -287,7 +294,7 @@ int X11Clipboard::declareTypes(const QStringList& types, Provider provider) {
     declared_.start();
     ownTimes_.append(t);
     if (ownTimes_.size() > 16) ownTimes_.removeFirst();
-    session_->processPendingEvents();
+    takeOwnerChanges();
     return ++count_;
 }
 
@@ -432,11 +439,11 @@ void X11Clipboard::onSelectionRequest(const XEvent& e) {
     const XSelectionRequestEvent& r = e.xselectionrequest;
     const Atom property = r.property ? r.property : r.target;   // old clients give none
     bool ok = false;
-    if (r.selection == clipboard_ && owning_ && (r.time == CurrentTime || r.time >= ownTime_)) {
-        XErrorTrap trap(*session_);
+    // The answer goes out right after the data, without waiting for the server: a requestor
+    // that went away (the one error to expect) reads neither.
+    XErrorTrap trap(*session_);
+    if (r.selection == clipboard_ && owning_ && (r.time == CurrentTime || r.time >= ownTime_))
         ok = convert(r.requestor, r.target, property);
-        if (trap.sync().failed()) ok = false;   // the requestor went away
-    }
     XSelectionEvent n{};
     n.type = SelectionNotify;
     n.display = dpy_;
@@ -445,9 +452,9 @@ void X11Clipboard::onSelectionRequest(const XEvent& e) {
     n.target = r.target;
     n.property = ok ? property : None;
     n.time = r.time;
-    XErrorTrap trap(*session_);
     XSendEvent(dpy_, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&n));
-    trap.sync();
+    XFlush(dpy_);
+    if (trap.sync().failed()) ok = false;
     if (tracing_) {
         const QString answer = ok                   ? traceAnswer_
                                : !owning_           ? QStringLiteral("refused, not ours")

@@ -62,6 +62,8 @@ private:
     void onSelectionRequest(const _XEvent& e);
     void onSelectionClear(const _XEvent& e);
     void onOwnerChange(const _XEvent& e);
+    // Counts the changes of the owner that have arrived (and handles nothing else).
+    void takeOwnerChanges();
     void onPropertyNotify(const _XEvent& e);
     void trace(const QString& text) const;
     bool convert(unsigned long requestor, unsigned long target, unsigned long property);

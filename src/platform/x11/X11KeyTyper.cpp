@@ -51,7 +51,8 @@ void X11KeyTyper::tapKey(int keycode) {
 }
 
 void X11KeyTyper::releaseHeldModifiers() {
-    if (!available_) return;
+    // Which keys are down is asked only when a modifier is.
+    if (!available_ || !keyboard_->modifiersHeld()) return;
     const QList<int> mods = keyboard_->modifierKeycodes();
     for (int kc : keyboard_->pressedKeys())
         if (mods.contains(kc)) setKeyDown(kc, false);

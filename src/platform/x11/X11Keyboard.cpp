@@ -29,15 +29,24 @@ X11Keyboard::X11Keyboard(X11Session* session, QObject* parent)
     xkbEventType_ = event;
     XkbSelectEvents(dpy, XkbUseCoreKbd, XkbNewKeyboardNotifyMask | XkbMapNotifyMask | XkbStateNotifyMask,
                     XkbNewKeyboardNotifyMask | XkbMapNotifyMask | XkbStateNotifyMask);
-    XkbSelectEventDetails(dpy, XkbUseCoreKbd, XkbStateNotify, XkbAllStateComponentsMask, XkbGroupStateMask);
-    XFlush(dpy);
+    XkbSelectEventDetails(dpy, XkbUseCoreKbd, XkbStateNotify, XkbAllStateComponentsMask,
+                          XkbGroupStateMask | XkbModifierBaseMask | XkbModifierLatchMask);
+    // The state as it is before the first notice.
+    XkbStateRec state{};
+    if (XkbGetState(dpy, XkbUseCoreKbd, &state) == Success) {
+        group_ = state.group;
+        mods_ = state.base_mods | state.latched_mods;
+    }
     listener_ = session_->addEventListener(event, 0, [this](const XEvent& e) {
         const auto& any = reinterpret_cast<const XkbAnyEvent&>(e);
         if (any.xkb_type == XkbStateNotify) {
             const auto& st = reinterpret_cast<const XkbStateNotifyEvent&>(e);
+            group_ = st.group;
+            mods_ = st.base_mods | st.latched_mods;
             if (!(st.changed & XkbGroupStateMask)) return;
         } else {
             stale_ = true;
+            modifierKeysKnown_ = false;
         }
         emit changed();
     });
@@ -61,11 +70,21 @@ std::shared_ptr<XkbKeymap> X11Keyboard::keymap() {
     return keymap_;
 }
 
+void X11Keyboard::takeNotices() {
+    if (xkbEventType_ >= 0) session_->processPendingEventsOfType(xkbEventType_);
+}
+
 int X11Keyboard::group() {
     if (xkbEventType_ < 0) return 0;
-    XkbStateRec state{};
-    if (XkbGetState(session_->display(), XkbUseCoreKbd, &state) != Success) return 0;
-    return state.group;
+    takeNotices();
+    return group_;
+}
+
+bool X11Keyboard::modifiersHeld() {
+    // Without XKB nothing is known: held, as far as anyone can tell.
+    if (xkbEventType_ < 0) return true;
+    takeNotices();
+    return mods_ != 0;
 }
 
 QList<int> X11Keyboard::pressedKeys() {
@@ -79,13 +98,18 @@ QList<int> X11Keyboard::pressedKeys() {
 }
 
 QList<int> X11Keyboard::modifierKeycodes() {
+    if (!session_->isAvailable()) return {};
+    takeNotices();
+    if (modifierKeysKnown_) return modifierKeys_;
     QList<int> keys;
-    if (!session_->isAvailable()) return keys;
     XModifierKeymap* map = XGetModifierMapping(session_->display());
     if (!map) return keys;
     for (int i = 0; i < 8 * map->max_keypermod; ++i)
         if (map->modifiermap[i] && !keys.contains(map->modifiermap[i])) keys << map->modifiermap[i];
     XFreeModifiermap(map);
+    // Kept while XKB tells of every change of the keymap.
+    modifierKeys_ = keys;
+    modifierKeysKnown_ = xkbEventType_ >= 0;
     return keys;
 }
 

@@ -109,11 +109,17 @@ X11Session::Atom X11Session::atom(const QString& name, bool onlyIfExists) {
 
 QString X11Session::atomName(Atom a) {
     if (!m_display || a == None) return {};
+    // An atom names the same for the server's whole life: each is asked for once (a
+    // clipboard reader's every request names its type).
+    if (auto it = m_atomNames.constFind(a); it != m_atomNames.constEnd()) return *it;
     XErrorTrap trap(*this);  // an unknown atom is BadAtom
     char* n = XGetAtomName(m_display, a);
     if (!n) return {};
     QString s = QString::fromUtf8(n);
     XFree(n);
+    // Other clients may make any number of atoms: the names kept are bounded.
+    if (m_atomNames.size() >= MaxAtomNames) m_atomNames.clear();
+    m_atomNames.insert(a, s);
     return s;
 }
 
@@ -155,6 +161,35 @@ void X11Session::processPendingEvents() {
         if (!m_display) break;
     }
     m_dispatching = false;
+}
+
+void X11Session::processPendingEventsOfType(int type) {
+    if (!m_display || m_dispatching) return;
+    m_dispatching = true;
+    XEvent event;
+    while (XCheckTypedEvent(m_display, type, &event)) {
+        dispatch(event);
+        if (!m_display) break;
+    }
+    m_dispatching = false;
+}
+
+bool X11Session::hasPendingEvent(const std::function<bool(const XEvent& event)>& match) {
+    if (!m_display) return false;
+    // A predicate that never takes an event: Xlib reads what has arrived and walks the
+    // queue, leaving it as it was.
+    struct Look {
+        const std::function<bool(const XEvent&)>* match;
+        bool found = false;
+    } look{&match};
+    auto pred = [](Display*, XEvent* event, XPointer arg) -> Bool {
+        auto* l = reinterpret_cast<Look*>(arg);
+        if (!l->found && (*l->match)(*event)) l->found = true;
+        return False;
+    };
+    XEvent unused;
+    XCheckIfEvent(m_display, &unused, pred, reinterpret_cast<XPointer>(&look));
+    return look.found;
 }
 
 void X11Session::dispatch(XEvent& event) {

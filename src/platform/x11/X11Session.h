@@ -80,6 +80,13 @@ public:
     // Reads and dispatches every event that has arrived. Called by the socket notifier
     // and before the event loop sleeps; tests may call it directly.
     void processPendingEvents();
+    // Dispatches only the events of that type that have arrived; the others stay queued for
+    // the normal dispatch. For work that must not wait on every listener's reaction to the
+    // rest (an insertion, whose keys are due).
+    void processPendingEventsOfType(int type);
+    // Whether an event that has arrived and waits unread matches; nothing is taken from the
+    // queue.
+    bool hasPendingEvent(const std::function<bool(const _XEvent& event)>& match);
     void flush();
     void sync();
 
@@ -140,6 +147,8 @@ private:
     QMetaObject::Connection m_blockHook;
     QMetaObject::Connection m_awakeHook;
     QHash<QByteArray, Atom> m_atoms;
+    QHash<Atom, QString> m_atomNames;
+    static constexpr qsizetype MaxAtomNames = 4096;
     QHash<Window, long> m_masks;
     QList<Listener> m_listeners;
     ListenerId m_nextId = 1;

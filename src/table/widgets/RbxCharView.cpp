@@ -5,6 +5,7 @@
 #include "kxlib/SettingsKeys.h"
 #include "core/Log.h"
 #include "core/ModifierFlags.h"
+#include "kxlib/gui/KXCachedScrollBar.h"
 #include "kxlib/gui/KXToolTip.h"
 #include "platform/fonts/FontBackend.h"
 #include "table/core/RbxCellGlyphs.h"
@@ -103,14 +104,19 @@ RbxCharView::RbxCharView(RbxCharViewServices services, QWidget* parent)
       tracking_(std::make_unique<RbxCharTracking>(*this)),
       keys_(std::make_unique<RbxCharKeys>(*this)) {
     rbxaccessible::installCharViewFactory();
-    // After an insertion the palette takes the keys again while the mouse is in it.
+    // After an insertion the palette takes the keys again while the mouse is in it: where
+    // the mouse is now, for a busy palette may not have heard yet that it left (the user
+    // typing in the application meanwhile would lose keys to the palette).
     connect(posting_.get(), &RbxCharacterPosting::activationDue, this, [this] {
-        if (tracking_->mouseInWindow()) tracking_->activateWindow(true);
+        if (tracking_->mouseInWindow() && window()->rect().contains(window()->mapFromGlobal(QCursor::pos())))
+            tracking_->activateWindow(true);
     });
     registeredViews().emplace_back(this);
     settings().addObserver(this);
     setFrameShape(QFrame::NoFrame);
-    // Always shown, so that the width of the table does not change with its height.
+    // Always shown, so that the width of the table does not change with its height; drawn
+    // from pictures, as each new screenful moves its slider.
+    setVerticalScrollBar(new KXCachedScrollBar(Qt::Vertical, this));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);

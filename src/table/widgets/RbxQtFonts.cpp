@@ -4,7 +4,9 @@
 #include "core/Log.h"
 #include "platform/fonts/FontBackend.h"
 #include "platform/fonts/FontFace.h"
+#include "platform/fonts/FontconfigShortcuts.h"
 
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QtEndian>
 #include <QHash>
@@ -88,6 +90,10 @@ QtFace& qtFace(const std::shared_ptr<const FontFace>& face) {
             return entry.second.applicationFont < 0 && !entry.second.refused;
         });
     }
+    // Qt is asked about this face below: it must know every installed face by then.
+    if (const QString family = listedOnlyFamily();
+        !family.isEmpty() && face->familyName().compare(family, Qt::CaseInsensitive) != 0)
+        takeInEveryFace();
     QtFace entry;
     entry.face = face;
     entry.family = face->familyName();
@@ -232,6 +238,9 @@ std::shared_ptr<const DrawingFont> makeDrawingFont(const rbx::Font& font) {
     if (auto resized = resizedDrawingFont(font)) return resized;
     if (font->format() != FontFormat::Bitmap) {
         const FontFace::Bytes bytes = font->bytes();
+        // An engine of the face's bytes takes its rendering settings from the face's own
+        // fontconfig entry.
+        const FaceOfBytes ofFace(font->filePath(), font->faceIndex());
         QRawFont raw;
         if (bytes.data && bytes.size > 0 && font->faceIndex() == 0) {
             raw.loadFromData(QByteArray::fromRawData(bytes.data, bytes.size), font.pointSize(),
@@ -370,6 +379,25 @@ RbxFontMeasures measures(const rbx::Font& font) {
     r.maxAdvance = m.maxAdvance;
     r.descender = m.descender;
     return r;
+}
+
+bool takeInEveryFace() {
+    const QString family = listedOnlyFamily();
+    if (!listEveryFace()) return false;
+    // Qt drops its font database only when an application font is taken back: a face of the
+    // family it holds is handed over and taken back at once. Qt reads every face of the file
+    // handed over: the smallest file is taken (a collection's is large).
+    std::vector<std::pair<qint64, QString>> files;
+    for (const FaceInfo& face : FontBackend::shared().faces())
+        if (!face.file.isEmpty() && face.family.compare(family, Qt::CaseInsensitive) == 0)
+            files.emplace_back(QFileInfo(face.file).size(), face.file);
+    std::sort(files.begin(), files.end());
+    for (const auto& [size, file] : files) {
+        const int id = QFontDatabase::addApplicationFont(file);
+        if (id >= 0 && QFontDatabase::removeApplicationFont(id)) return true;
+    }
+    kx::log(QStringLiteral("Qt's font database keeps the faces of %1 alone").arg(family));
+    return false;
 }
 
 void resetCache() {

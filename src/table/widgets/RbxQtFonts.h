@@ -86,6 +86,14 @@ std::optional<QFont> textFont(const rbx::Font& font);
 // The face's tables written out as one SFNT font; empty for faces that are no SFNT.
 QByteArray sfntData(const rbx::FontFace& face);
 
+// Qt's font database may be filled first with the faces of the program's own family alone
+// (rbx::listOnlyFamily). This has it take in every installed face: the list it is filled
+// from holds every face again, and Qt drops the database it holds, to fill it anew at its
+// next question (which waits while another thread fills it). Answers whether it did so;
+// does nothing when the list was not cut down. Asking Qt about a face of another family
+// does this first.
+bool takeInEveryFace();
+
 // Forgets what was learnt about faces (tests that replace the font backend).
 void resetCache();
 

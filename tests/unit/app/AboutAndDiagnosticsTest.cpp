@@ -114,7 +114,9 @@ TEST(CrashReports, ACrashWritesOneReportInItsOwnFolderAndNothingElsewhere) {
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
     const QByteArray text = report.readAll();
     EXPECT_TRUE(text.contains("signal 011")) << text.constData();
-    EXPECT_TRUE(text.contains("Backtrace:"));
+    // The frames from the signal up to main, one line each.
+    const QByteArray frames = text.mid(text.indexOf("Backtrace:"));
+    EXPECT_GE(frames.count("[0x"), 3) << text.constData();
     // Nothing else was written anywhere below the state folder.
     QStringList files;
     for (QDirIterator it(state.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) files << it.next();

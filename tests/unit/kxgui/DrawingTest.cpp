@@ -1,10 +1,12 @@
 #include "kxlib/gui/BezierPathExtensions.h"
 #include "kxlib/gui/CenteredTextFieldCell.h"
+#include "kxlib/gui/KXCachedScrollBar.h"
 #include "kxlib/gui/KXLayoutManager.h"
 
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 using kx::path::appendBezierPathWithRect;
@@ -121,4 +123,71 @@ TEST(LayoutManager, RunsOfLongTextAndGlyphMetrics) {
     EXPECT_LT(ink.bottom(), 1.0);
     EXPECT_LT(ink.top(), -10);
     EXPECT_TRUE(KXLayoutManager::glyphRuns(QString(), font).isEmpty());
+}
+
+namespace {
+
+QImage rendered(QWidget& w) {
+    QImage image(w.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::magenta);
+    w.render(&image);
+    return image;
+}
+
+// The largest difference of a colour channel between two images of the same size.
+int largestDifference(const QImage& a, const QImage& b) {
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            for (int shift : {0, 8, 16, 24})
+                most = std::max(most, std::abs(int((p >> shift) & 255) - int((q >> shift) & 255)));
+        }
+    return most;
+}
+
+} // namespace
+
+TEST(CachedScrollBar, LooksAsTheStyleDrawsItAndMovesWithoutDrawingAgain) {
+    QScrollBar plain(Qt::Vertical);
+    KXCachedScrollBar cached(Qt::Vertical);
+    for (QScrollBar* bar : {&plain, static_cast<QScrollBar*>(&cached)}) {
+        bar->setRange(0, 276000);
+        bar->setPageStep(700);
+        bar->resize(bar->sizeHint().width(), 700);
+    }
+    const auto same = [&](const char* what) {
+        ASSERT_EQ(cached.value(), plain.value());
+        // (An antialiased corner where an arrow meets the slider may be a shade off.)
+        EXPECT_LE(largestDifference(rendered(cached), rendered(plain)), 4) << what << " at " << plain.value();
+    };
+    // The slider at either end and in between; between the ends it only moves.
+    for (int value : {0, 276000, 1000, 138000, 200000}) {
+        plain.setValue(value);
+        cached.setValue(value);
+        same("enabled");
+    }
+    const int drawn = cached.picturesDrawn();
+    for (int value = 2000; value < 270000; value += 26000) {
+        cached.setValue(value);
+        rendered(cached);
+    }
+    EXPECT_EQ(cached.picturesDrawn(), drawn);
+    cached.setValue(plain.value());
+
+    // Another look: disabled, another palette, another length; each drawn anew.
+    plain.setEnabled(false);
+    cached.setEnabled(false);
+    same("disabled");
+    QPalette dark = plain.palette();
+    dark.setColor(QPalette::Button, QColor(40, 40, 40));
+    dark.setColor(QPalette::Window, QColor(20, 20, 20));
+    for (QScrollBar* bar : {&plain, static_cast<QScrollBar*>(&cached)}) {
+        bar->setEnabled(true);
+        bar->setPalette(dark);
+        bar->setRange(0, 3000);
+        bar->resize(bar->width(), 300);
+    }
+    same("dark, shorter");
+    EXPECT_GT(cached.picturesDrawn(), drawn);
 }

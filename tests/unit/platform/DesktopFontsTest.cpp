@@ -1,6 +1,9 @@
 #include "common/TestEnvironment.h"
 #include "platform/fonts/DesktopFonts.h"
 #include "platform/fonts/FontconfigBackend.h"
+#include "platform/fonts/FontconfigShortcuts.h"
+
+#include <QSet>
 
 #include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
@@ -126,6 +129,49 @@ TEST(DesktopFonts, AMatchNamingAFaceByItsFileGivesThatFaceWithFontconfigsRenderi
         ++compared;
     }
     EXPECT_GT(compared, 0);
+    // A match by family alone for an engine made of a face's bytes gives that face, where
+    // fontconfig's own may give another face of the family (the plain one for a bold one).
+    int others = 0;
+    for (const rbx::FaceInfo& face : faces) {
+        if (face.file.isEmpty()) continue;
+        FcPattern* asked[] = {ask(face.family, face.file, face.index), ask(face.family, QString(), 0),
+                              ask(face.family, QString(), 0)};
+        FcResult r = FcResultNoMatch;
+        FcPattern* byFile = FcFontMatch(nullptr, asked[0], &r);
+        FcPattern* byFamily = fontconfigsOwn(nullptr, asked[1], &r);
+        FcPattern* ofBytes = nullptr;
+        {
+            const rbx::FaceOfBytes bytes(face.file, face.index);
+            ofBytes = FcFontMatch(nullptr, asked[2], &r);
+        }
+        for (FcPattern* p : asked) FcPatternDestroy(p);
+        ASSERT_TRUE(byFile && byFamily && ofBytes);
+        EXPECT_EQ(r, FcResultMatch);
+        FcChar8* file = nullptr;
+        int index = -1;
+        FcPatternGetString(ofBytes, FC_FILE, 0, &file);
+        FcPatternGetInteger(ofBytes, FC_INDEX, 0, &index);
+        EXPECT_EQ(QString::fromUtf8(reinterpret_cast<const char*>(file)), face.file);
+        EXPECT_EQ(index, face.index);
+        for (const char* setting : {FC_ANTIALIAS, FC_HINTING, FC_AUTOHINT, FC_HINT_STYLE, FC_RGBA, FC_LCD_FILTER}) {
+            FcValue a, b;
+            const FcResult ra = FcPatternGet(ofBytes, setting, 0, &a), rb = FcPatternGet(byFile, setting, 0, &b);
+            EXPECT_EQ(ra, rb) << setting;
+            if (ra == FcResultMatch && rb == FcResultMatch) {
+                EXPECT_TRUE(FcValueEqual(a, b)) << setting;
+            }
+        }
+        others += text(byFamily) != text(ofBytes);
+        FcPatternDestroy(byFile);
+        FcPatternDestroy(byFamily);
+        FcPatternDestroy(ofBytes);
+        if (others > 0) break;
+    }
+    QSet<QString> families;
+    for (const rbx::FaceInfo& face : faces) families.insert(face.family);
+    if (families.size() < faces.size()) {
+        EXPECT_GT(others, 0) << "no family's match gave another of its faces";
+    }
     // A match by family alone, or of a file no face lives in, is fontconfig's own.
     for (const QString& file : {QString(), QStringLiteral("/nowhere/none.ttf")}) {
         FcPattern* p = ask(QStringLiteral("sans-serif"), file, 0);
@@ -185,6 +231,30 @@ TEST(DesktopFonts, AListOfEveryFaceByFileHasFontconfigsEntriesAndValues) {
         FcValue v;
         EXPECT_NE(FcPatternGet(found->second, FC_ANTIALIAS, 0, &v), FcResultMatch) << found->first;
     }
+    // Cut down to one family (in any spelling), it holds the entries of that family's faces
+    // alone, until it holds every face again.
+    const QString family = backend.faces().first().family;
+    auto ofFamily = [&family](FcPattern* p) {
+        FcChar8* name = nullptr;
+        for (int n = 0; FcPatternGetString(p, FC_FAMILY, n, &name) == FcResultMatch; ++n)
+            if (QString::fromUtf8(reinterpret_cast<const char*>(name)).compare(family, Qt::CaseInsensitive) == 0) return true;
+        return false;
+    };
+    const int familyFaces = int(std::count_if(theirs->fonts, theirs->fonts + theirs->nfont, ofFamily));
+    rbx::listOnlyFamily(family.toUpper());
+    EXPECT_EQ(rbx::listedOnlyFamily(), family.toUpper());
+    FcFontSet* cut = FcFontList(nullptr, all, os);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->nfont, familyFaces);
+    for (int i = 0; i < cut->nfont; ++i) EXPECT_TRUE(byFace.count(key(cut->fonts[i])) && ofFamily(cut->fonts[i]));
+    FcFontSetDestroy(cut);
+    EXPECT_TRUE(rbx::listEveryFace());
+    EXPECT_FALSE(rbx::listEveryFace());
+    EXPECT_TRUE(rbx::listedOnlyFamily().isEmpty());
+    cut = FcFontList(nullptr, all, os);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->nfont, theirs->nfont);
+    FcFontSetDestroy(cut);
     FcFontSetDestroy(mine);
     FcFontSetDestroy(theirs);
     // A list with a pattern to match is fontconfig's own.

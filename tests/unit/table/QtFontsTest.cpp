@@ -4,10 +4,13 @@
 #include "model/FontExtensions.h"
 #include "model/CharacterText.h"
 #include "common/ScopedInstance.h"
+#include "platform/fonts/FontconfigBackend.h"
+#include "platform/fonts/FontconfigShortcuts.h"
 #include "table/widgets/RbxCellText.h"
 
 #include <QFontDatabase>
 #include <QTextLayout>
+#include <algorithm>
 #include <tuple>
 
 TEST_F(TableTest, FacesReachQtExactlyAndKeepTheirTables) {
@@ -150,6 +153,40 @@ TEST_F(TableTest, AFontChangeReleasesTheFacesAndTheCopiesQtWasGiven) {
     ASSERT_TRUE(rbx::qt::textFont(font("RbxCmapTest-Regular")).has_value());
     EXPECT_TRUE(shown.expired());
     EXPECT_FALSE(QFontDatabase::families().contains(family));
+}
+
+// Qt's font database filled with one family's installed faces alone takes in every face
+// before Qt is asked about a face of another family, which then reaches Qt exactly.
+TEST_F(TableTest, QtsFontsHoldingOneFamilyTakeInEveryFaceWhenAskedAboutAnother) {
+    const rbxtest::ScopedInstance<rbx::FontBackend> installed(std::make_shared<rbx::FontconfigBackend>());
+    const QList<rbx::FaceInfo> faces = installed->faces();
+    if (faces.isEmpty()) GTEST_SKIP() << "no fonts installed";
+    const rbx::FaceInfo first = faces.first();
+    const auto other = std::find_if(faces.begin(), faces.end(), [&](const rbx::FaceInfo& f) {
+        return f.family != first.family && f.index == 0 && f.file.endsWith(QLatin1String(".ttf"));
+    });
+    if (other == faces.end()) GTEST_SKIP() << "one family installed";
+    // A family of several foundries is listed once for each ("Family [foundry]").
+    auto known = [](const QString& family) {
+        const QStringList all = QFontDatabase::families();
+        return std::any_of(all.begin(), all.end(), [&](const QString& f) {
+            return f == family || f.startsWith(family + QLatin1String(" ["));
+        });
+    };
+    rbx::listOnlyFamily(first.family);
+    // Qt fills its database anew once an application font is taken back.
+    QFontDatabase::removeApplicationFont(QFontDatabase::addApplicationFont(first.file));
+    ASSERT_TRUE(known(first.family));
+    ASSERT_FALSE(known(other->family));
+
+    const rbx::Font f = installed->font(other->postScriptName, 40);
+    ASSERT_TRUE(f);
+    const auto text = rbx::qt::textFont(f);
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(QRawFont::fromFont(*text).fontTable("head"), *f->table(kx::fourCC("head")));
+    EXPECT_TRUE(known(other->family));
+    EXPECT_TRUE(rbx::listedOnlyFamily().isEmpty());
+    EXPECT_FALSE(rbx::qt::takeInEveryFace());
 }
 
 // A scroll through every character keeps only a bounded number of cell texts, and the
