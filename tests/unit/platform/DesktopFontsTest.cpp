@@ -88,6 +88,15 @@ TEST(DesktopFonts, AMatchNamingAFaceByItsFileGivesThatFaceWithFontconfigsRenderi
         free(s);
         return out;
     };
+    // The answer names the face by its file and index.
+    auto expectFace = [](FcPattern* answer, const rbx::FaceInfo& face) {
+        FcChar8* file = nullptr;
+        int index = -1;
+        FcPatternGetString(answer, FC_FILE, 0, &file);
+        FcPatternGetInteger(answer, FC_INDEX, 0, &index);
+        EXPECT_EQ(QString::fromUtf8(reinterpret_cast<const char*>(file)), face.file);
+        EXPECT_EQ(index, face.index);
+    };
     int compared = 0;
     for (qsizetype i = 0; i < faces.size() && compared < 40; i += std::max<qsizetype>(1, faces.size() / 40)) {
         const rbx::FaceInfo& face = faces[i];
@@ -99,12 +108,7 @@ TEST(DesktopFonts, AMatchNamingAFaceByItsFileGivesThatFaceWithFontconfigsRenderi
         FcPattern* theirs = fontconfigsOwn(nullptr, q, &r2);
         ASSERT_TRUE(mine && theirs) << face.file.toStdString();
         EXPECT_EQ(r1, FcResultMatch);
-        FcChar8* file = nullptr;
-        int index = -1;
-        FcPatternGetString(mine, FC_FILE, 0, &file);
-        FcPatternGetInteger(mine, FC_INDEX, 0, &index);
-        EXPECT_EQ(QString::fromUtf8(reinterpret_cast<const char*>(file)), face.file);
-        EXPECT_EQ(index, face.index);
+        expectFace(mine, face);
         // The same answer as fontconfig's, which may pick another face of a collection.
         int theirIndex = -1;
         FcPatternGetInteger(theirs, FC_INDEX, 0, &theirIndex);
@@ -147,12 +151,7 @@ TEST(DesktopFonts, AMatchNamingAFaceByItsFileGivesThatFaceWithFontconfigsRenderi
         for (FcPattern* p : asked) FcPatternDestroy(p);
         ASSERT_TRUE(byFile && byFamily && ofBytes);
         EXPECT_EQ(r, FcResultMatch);
-        FcChar8* file = nullptr;
-        int index = -1;
-        FcPatternGetString(ofBytes, FC_FILE, 0, &file);
-        FcPatternGetInteger(ofBytes, FC_INDEX, 0, &index);
-        EXPECT_EQ(QString::fromUtf8(reinterpret_cast<const char*>(file)), face.file);
-        EXPECT_EQ(index, face.index);
+        expectFace(ofBytes, face);
         for (const char* setting : {FC_ANTIALIAS, FC_HINTING, FC_AUTOHINT, FC_HINT_STYLE, FC_RGBA, FC_LCD_FILTER}) {
             FcValue a, b;
             const FcResult ra = FcPatternGet(ofBytes, setting, 0, &a), rb = FcPatternGet(byFile, setting, 0, &b);
