@@ -6,6 +6,8 @@
 #include <QFontDatabase>
 #include <QList>
 
+#include <malloc.h>
+
 FontStart::FontStart() : thread_([this] { run(); }) {}
 
 FontStart::~FontStart() { stop(); }
@@ -22,6 +24,9 @@ void FontStart::run() {
         // The cheapest question that makes Qt fill its database: the writing systems of no
         // family.
         (void)QFontDatabase::writingSystems(QString());
+        // What the filling kept aside and left goes back to the system.
+        rbx::forgetLanguageAnswers();
+        malloc_trim(0);
     }
 }
 

@@ -188,7 +188,14 @@ LangAnswers* answersFor(LangCache& cache, const FcLangSet* ls) {
     return &cache.sets.back();
 }
 
+LangCache& langCache() {
+    thread_local LangCache cache;
+    return cache;
+}
+
 } // namespace
+
+void rbx::forgetLanguageAnswers() { langCache().clear(); }
 
 // Qt's font database asks the same 32 languages of every face's set of languages; the faces
 // of a family mostly have the same set. fontconfig's answer, found by comparing the
@@ -198,7 +205,7 @@ extern "C" FcLangResult FcLangSetHasLang(const FcLangSet* ls, const FcChar8* lan
     const HasLangFunction hasLang = fontconfigHasLang();
     if (!hasLang) return FcLangDifferentLang;
     if (!ls || !lang) return hasLang(ls, lang);
-    thread_local LangCache cache;
+    LangCache& cache = langCache();
     LangAnswers* set = answersFor(cache, ls);
     if (!set) return hasLang(ls, lang);
     const char* text = reinterpret_cast<const char*>(lang);

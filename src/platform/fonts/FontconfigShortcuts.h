@@ -39,6 +39,9 @@ void listOnlyFamily(const QString& family);
 bool listEveryFace();
 // The family the list is cut down to; empty when it is not.
 QString listedOnlyFamily();
+// Lets go of the answers about faces' languages that the calling thread keeps while Qt's
+// font database is filled (some hundred KiB, of no use once the filling has ended).
+void forgetLanguageAnswers();
 
 // While it lives, the font engine that the calling thread makes of a face's bytes takes its
 // rendering settings from that face's own entry (the installed face with this file and
