@@ -308,7 +308,7 @@ TEST(DesktopFonts, TheCurrentConfigurationIsFontconfigsOwnWithTheSameFilesFacesA
     FcConfigDestroy(current);
 }
 
-TEST(DesktopFonts, EveryFacesLanguagesAnswerAsFontconfigsOwnWhenAskedAgain) {
+TEST(DesktopFonts, EveryFacesLanguagesAnswerAsFontconfigsOwnWhenAskedAgainAndAfterwards) {
     rbx::FontconfigBackend backend;  // holds the program's FcLangSetHasLang
     using HasLang = FcLangResult (*)(const FcLangSet*, const FcChar8*);
     const auto fontconfigsOwn = reinterpret_cast<HasLang>(dlsym(RTLD_NEXT, "FcLangSetHasLang"));
@@ -335,7 +335,9 @@ TEST(DesktopFonts, EveryFacesLanguagesAnswerAsFontconfigsOwnWhenAskedAgain) {
         }
     }
     int differentAnswers = 0;
-    for (int round = 0; round < 2; ++round) {
+    // The third round after the kept answers were let go, as once Qt's font database is filled.
+    for (int round = 0; round < 3; ++round) {
+        if (round == 2) rbx::forgetLanguageAnswers();
         for (const FcLangSet* ls : sets) {
             for (const std::vector<std::string>* list : {&langs, &copies}) {
                 for (const std::string& l : *list) {
