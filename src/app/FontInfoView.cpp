@@ -18,8 +18,21 @@
 
 FontInfoView::FontInfoView(RbxDefaults& settings, PaletteContent& content, QObject* parent)
     : QObject(parent), settings_(settings), content_(content) {
+    // The page stays empty until it is first needed: a palette that shows only its
+    // table never makes the text view.
     page_ = new QWidget;
     page_->setObjectName(QStringLiteral("fontInfoPage"));
+    content_.addPage(View, page_, kx::loc(QStringLiteral("Info")));
+    QStackedWidget* pages = content_.contentTabView();
+    connect(pages, &QStackedWidget::currentChanged, this, [this, pages] {
+        if (pages->currentWidget() == page_) infoTextView();
+    });
+    settings_.addObserver(this);
+    showView(settings_.integerForKey(rbx::key::view));
+}
+
+QTextBrowser* FontInfoView::infoTextView() {
+    if (text_) return text_;
     text_ = new QTextBrowser(page_);
     text_->setObjectName(QStringLiteral("infoTextView"));
     text_->setOpenLinks(false);
@@ -29,9 +42,7 @@ FontInfoView::FontInfoView(RbxDefaults& settings, PaletteContent& content, QObje
     auto* layout = new QVBoxLayout(page_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(text_);
-    content_.addPage(View, page_, kx::loc(QStringLiteral("Info")));
-    settings_.addObserver(this);
-    showView(settings_.integerForKey(rbx::key::view));
+    return text_;
 }
 
 FontInfoView::~FontInfoView() { settings_.removeObserver(this); }
@@ -58,12 +69,12 @@ void FontInfoView::showView(int view) {
 
 void FontInfoView::activateInfoView() {
     if (settings_.boolForKey(rbx::key::logFocus)) kx::log(QStringLiteral("FOCUS: activateInfoView"));
-    if (text_->focusPolicy() != Qt::NoFocus) text_->setFocus();
+    if (infoTextView()->focusPolicy() != Qt::NoFocus) text_->setFocus();
 }
 
 void FontInfoView::updateFontInfo() {
     stale_ = false;
-    QTextDocument* doc = text_->document();
+    QTextDocument* doc = infoTextView()->document();
     doc->clear();
     if (!font_) return;
     const auto info = RbxFontInfo::fontInfoWithFont(font_);

@@ -22,7 +22,8 @@ public:
     FontInfoView(RbxDefaults& settings, PaletteContent& content, QObject* parent = nullptr);
     ~FontInfoView() override;
 
-    QTextBrowser* infoTextView() const { return text_; }
+    // The page's text view, made on the first call.
+    QTextBrowser* infoTextView();
     QWidget* page() const { return page_; }
 
     void setFont(const rbx::Font& font);

@@ -55,10 +55,24 @@ QPushButton* makeButton(QWidget* parent, const QString& title, const QString& na
 PaletteSampleViews::PaletteSampleViews(RbxDefaults& settings, PaletteContent& content, RbxCharWindow* window,
                                        SheetHost& sheets, QObject* parent)
     : QObject(parent), settings_(settings), content_(content), window_(window), sheets_(sheets) {
+    // The pages stay empty until they are first needed: a palette that shows only its
+    // table never makes their editors.
     QStackedWidget* pages = content.contentTabView();
-
     previewPage_ = new QWidget(pages);
     previewPage_->setObjectName(QStringLiteral("previewPage"));
+    content.addPage(PreviewView, previewPage_, tr("Preview"));
+    samplePage_ = new QWidget(pages);
+    samplePage_->setObjectName(QStringLiteral("samplePage"));
+    content.addPage(SampleEditorView, samplePage_, tr("Sample"));
+    connect(pages, &QStackedWidget::currentChanged, this, [this, pages] {
+        if (pages->currentWidget() == previewPage_ || pages->currentWidget() == samplePage_) buildPages();
+    });
+    settings_.addObserver(this);
+    showView(settings_.integerForKey(rbx::key::view));
+}
+
+void PaletteSampleViews::buildPages() {
+    if (previewEditor_) return;
     auto* previewLayout = new QVBoxLayout(previewPage_);
     previewLayout->setContentsMargins(0, 0, 0, 0);
     previewEditor_ = makeEditor(previewPage_, QStringLiteral("previewEditor"));
@@ -69,10 +83,7 @@ PaletteSampleViews::PaletteSampleViews(RbxDefaults& settings, PaletteContent& co
     previewPrintButton_ = makeButton(previewPage_, tr("Print…"), QStringLiteral("previewPrintButton"));
     previewBar->addWidget(previewPrintButton_);
     previewLayout->addLayout(previewBar);
-    content.addPage(PreviewView, previewPage_, tr("Preview"));
 
-    samplePage_ = new QWidget(pages);
-    samplePage_->setObjectName(QStringLiteral("samplePage"));
     auto* sampleLayout = new QVBoxLayout(samplePage_);
     sampleLayout->setContentsMargins(0, 0, 0, 0);
     auto* controls = new QHBoxLayout;
@@ -102,7 +113,6 @@ PaletteSampleViews::PaletteSampleViews(RbxDefaults& settings, PaletteContent& co
     sampleLayout->addLayout(controls);
     sampleTextEditor_ = makeEditor(samplePage_, QStringLiteral("sampleTextEditor"));
     sampleLayout->addWidget(sampleTextEditor_, 1);
-    content.addPage(SampleEditorView, samplePage_, tr("Sample"));
 
     connect(previewPrintButton_, &QPushButton::clicked, this, &PaletteSampleViews::printPreview);
     connect(samplePrintButton_, &QPushButton::clicked, this, &PaletteSampleViews::printSampleText);
@@ -116,8 +126,14 @@ PaletteSampleViews::PaletteSampleViews(RbxDefaults& settings, PaletteContent& co
     // The editor starts editable (the edit button's value is 1 while it is not).
     sampleTextEditor_->setEditable(true);
     editButton_->setChecked(false);
-    settings_.addObserver(this);
-    showView(settings_.integerForKey(rbx::key::view));
+    setCoveredCharacters();
+    updateEditButton();
+}
+
+void PaletteSampleViews::setCoveredCharacters() {
+    auto covered = font_ ? std::make_shared<const kx::CharSet>(font_->coveredCharacters()) : nullptr;
+    previewEditor_->setCoveredCharacters(covered);
+    sampleTextEditor_->setCoveredCharacters(covered);
 }
 
 QString PaletteSampleViews::visiblePage() const {
@@ -133,12 +149,14 @@ int PaletteSampleViews::editorFontSize() const {
 }
 
 void PaletteSampleViews::updateEditButton() {
+    if (!editButton_) return;
     // Only the user's own text is edited.
     editButton_->setVisible(settings_.integerForKey(rbx::key::view) == SampleEditorView &&
                             RbxSampleText::isUsersOwnText(RbxSampleText::selectedSampleTextTitle()));
 }
 
 void PaletteSampleViews::showView(int view) {
+    if (view == PreviewView || view == SampleEditorView) buildPages();
     updateEditButton();
     QStackedWidget* pages = content_.contentTabView();
     if (view == PreviewView || view == SampleEditorView) RbxLayout::fillLayoutPopUp(view, true);
@@ -174,14 +192,14 @@ bool PaletteSampleViews::eventFilter(QObject* watched, QEvent* event) {
 
 void PaletteSampleViews::setFont(const rbx::Font& font) {
     font_ = font;
-    auto covered = font ? std::make_shared<const kx::CharSet>(font->coveredCharacters()) : nullptr;
-    previewEditor_->setCoveredCharacters(covered);
-    sampleTextEditor_->setCoveredCharacters(covered);
+    // Pages not made yet take the font's characters when they are.
+    if (previewEditor_) setCoveredCharacters();
     const int view = settings_.integerForKey(rbx::key::view);
     if (view == PreviewView || view == SampleEditorView) updateEditorFont();
 }
 
 void PaletteSampleViews::searchChanged() {
+    if (!previewEditor_) return;
     refreshHighlighting(sampleTextEditor_);
     refreshHighlighting(previewEditor_);
 }
@@ -195,11 +213,13 @@ void PaletteSampleViews::refreshHighlighting(RbxTextEditView* view) {
 
 void PaletteSampleViews::activatePreview() {
     if (settings_.boolForKey(rbx::key::logFocus)) kx::log(QStringLiteral("FOCUS: activatePreview"));
+    buildPages();
     previewEditor_->setFocus(Qt::MouseFocusReason);
 }
 
 void PaletteSampleViews::activateSampleEditor() {
     if (settings_.boolForKey(rbx::key::logFocus)) kx::log(QStringLiteral("FOCUS: activateSampleEditor"));
+    buildPages();
     sizeSlider_->setEnabled(true);
     sizeSlider_->setToolTip(QString());
     const QColor secondary = sizeLeft_->palette().color(QPalette::Disabled, QPalette::WindowText);
@@ -212,6 +232,7 @@ void PaletteSampleViews::activateSampleEditor() {
 }
 
 void PaletteSampleViews::setSampleText() {
+    buildPages();
     settingText_ = true;
     sampleTextEditor_->setPlainText(RbxSampleText::selectedSampleText());
     settingText_ = false;
@@ -225,6 +246,7 @@ void PaletteSampleViews::setSampleText() {
 }
 
 void PaletteSampleViews::updateEditorFont() {
+    buildPages();
     if (!editorFontSet_ || sampleTextEditor_->toPlainText() != RbxSampleText::selectedSampleText()) {
         editorFontSet_ = true;
         setSampleText();
@@ -259,6 +281,7 @@ void PaletteSampleViews::setParagraphAttributes() {
 }
 
 void PaletteSampleViews::makePreview() {
+    buildPages();
     const QSignalBlocker quiet(previewEditor_);
     kx::setDocumentText(*previewEditor_->document(),
                         rbx::sample::previewText(font_, RbxSampleText::selectedSampleText(),
@@ -269,7 +292,10 @@ void PaletteSampleViews::makePreview() {
     previewPrintButton_->setEnabled(RbxSampleText::isPrintable(RbxSampleText::selectedSampleText()));
 }
 
-void PaletteSampleViews::checkPrintable(const QString& text) { samplePrintButton_->setEnabled(RbxSampleText::isPrintable(text)); }
+void PaletteSampleViews::checkPrintable(const QString& text) {
+    buildPages();
+    samplePrintButton_->setEnabled(RbxSampleText::isPrintable(text));
+}
 
 void PaletteSampleViews::textDidChange() {
     if (settingText_) return;
@@ -281,6 +307,7 @@ void PaletteSampleViews::textDidChange() {
 }
 
 void PaletteSampleViews::toggleSampleTextEditMode() {
+    buildPages();
     const bool editable = !sampleTextEditor_->isEditable();
     sampleTextEditor_->setEditable(editable);
     editButton_->setChecked(!editable);

@@ -33,13 +33,6 @@ public:
     PaletteSampleViews(RbxDefaults& settings, PaletteContent& content, RbxCharWindow* window, SheetHost& sheets,
                        QObject* parent = nullptr);
 
-    RbxTextEditView* previewEditor() const { return previewEditor_; }
-    RbxTextEditView* sampleTextEditor() const { return sampleTextEditor_; }
-    QPushButton* sampleTextPrintButton() const { return samplePrintButton_; }
-    QPushButton* previewPrintButton() const { return previewPrintButton_; }
-    QPushButton* sampleTextEditButton() const { return editButton_; }
-    QSlider* editorFontSizeSlider() const { return sizeSlider_; }
-
     // "table", "preview" or "sample": the page the palette shows.
     QString visiblePage() const;
 
@@ -67,6 +60,10 @@ protected:
     QString observerClassName() const override { return QStringLiteral("PaletteSampleViews"); }
 
 private:
+    // Fills the two pages with their controls, once: when a page first shows or a
+    // control is first wanted.
+    void buildPages();
+    void setCoveredCharacters();
     void showView(int view);
     // Shown in the sample editor while the user's own text is chosen.
     void updateEditButton();

@@ -20,6 +20,7 @@
 #include "model/RbxFontList.h"
 #include "model/RbxLayout.h"
 #include "model/RbxLayoutPopUp.h"
+#include "model/RbxSampleText.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QTextEdit>
 #include <QToolButton>
 
 namespace {
@@ -247,6 +249,13 @@ TEST_F(Palette, AViewStoredWhenThePaletteStartsHasItsSegmentAndItsControls) {
         EXPECT_TRUE(content->recentFontsPopUp()->isHidden()) << view;
         EXPECT_TRUE(content->shapeFinderButton()->isHidden()) << view;
         EXPECT_EQ(content->searchField()->isHidden(), view == 12) << view;
+        // The page's text is there from the start: the sample, the preview of it, the font's facts.
+        const auto* text = content->pageForView(view)->findChild<const QTextEdit*>();
+        ASSERT_NE(text, nullptr) << view;
+        const QString sample = RbxSampleText::selectedSampleText();
+        const QString expected = view == 12 ? c->selectedFont().postScriptName() : view == 10 ? sample.section(u'\n', 0, 0) : sample;
+        ASSERT_FALSE(expected.isEmpty()) << view;
+        EXPECT_TRUE(text->toPlainText().contains(expected)) << view << text->toPlainText().toStdString();
     }
     store->setInteger(3, QStringLiteral("view"));
     make();
@@ -256,6 +265,12 @@ TEST_F(Palette, AViewStoredWhenThePaletteStartsHasItsSegmentAndItsControls) {
     EXPECT_EQ(content->viewPopUp()->currentData().toInt(), 3);
     EXPECT_FALSE(content->viewPopUp()->isHidden());
     EXPECT_FALSE(content->searchField()->isHidden());
+    // The text pages of the other views are made only when they are first wanted.
+    EXPECT_TRUE(c->window()->findChildren<QTextEdit*>().isEmpty());
+    c->changeViewTo(11);
+    const auto* editor = content->pageForView(11)->findChild<const QTextEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(rbxtest::waitFor([&] { return editor->toPlainText() == RbxSampleText::selectedSampleText(); }, 3000));
 }
 
 TEST_F(Palette, SwipingMovesAmongTheTablesViewsAndStopsAtTheEnds) {
