@@ -97,7 +97,7 @@ FontconfigBackend::FontconfigBackend() {
     debounce_.setSingleShot(true);
     debounce_.setInterval(100);
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { debounce_.start(); });
-    connect(&debounce_, &QTimer::timeout, this, [this] { checkForChanges(); });
+    connect(&debounce_, &QTimer::timeout, this, [this] { rescan(true); });
     snapshot_ = folderSnapshot();
     rearmWatch();
 }
@@ -155,12 +155,19 @@ void FontconfigBackend::fontsMoved() {
     clearFaceCache();
 }
 
-bool FontconfigBackend::checkForChanges() {
+bool FontconfigBackend::checkForChanges() { return rescan(false); }
+
+bool FontconfigBackend::rescan(bool changed) {
     const QMap<QString, qint64> snap = folderSnapshot();
-    if (snap == snapshot_ && FcConfigUptoDate(nullptr)) return false;
+    if (!changed && snap == snapshot_ && FcConfigUptoDate(nullptr)) return false;
+    // The folders' state is taken and the folders watched before fontconfig reads them: a
+    // file that arrives while it reads (in a folder made a moment ago, or a copy still being
+    // written) is a change of its own, seen by the watch.
+    snapshot_ = snap;
+    rearmWatch();
     FcInitReinitialize();
     addApplicationFonts();
-    snapshot_ = folderSnapshot();
+    // Folders the configuration read again names.
     rearmWatch();
     fontsMoved();
     emit fontsChanged();

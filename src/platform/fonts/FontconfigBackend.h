@@ -38,6 +38,10 @@ private:
     struct Container { int id; QString path; QList<FaceInfo> faces; };
     void loadFaces();
     void rearmWatch();
+    // Reads the installed fonts again when the folders changed, or at once when `changed`
+    // (the watch saw a change: two changes within the file system's clock tick leave the
+    // same times behind).
+    bool rescan(bool changed);
     QMap<QString, qint64> folderSnapshot() const;
     void addApplicationFonts();
     void fontsMoved();
