@@ -24,7 +24,6 @@ public:
     void setPlace(bool first, bool last);
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
     // The room between the frame and the label on the left and on the right.
     static constexpr int Padding = 8;
