@@ -12,6 +12,8 @@
 namespace {
 
 constexpr QChar MenuArrow(0x25BE);
+// The room between the frame and the label.
+constexpr int Padding = 8;
 constexpr int VerticalPadding = 2;
 constexpr int Radius = 4;
 // The label's room beyond its image and text, and the least height it is given.

@@ -17,16 +17,12 @@ public:
 
     void setLabel(const QString& label);
     const QString& label() const { return label_; }
-    bool hasMenuArrow() const { return arrow_; }
 
     // Its place in the row: the first has the left line, the first and the last the
     // rounded corners.
     void setPlace(bool first, bool last);
 
     QSize sizeHint() const override;
-
-    // The room between the frame and the label on the left and on the right.
-    static constexpr int Padding = 8;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
