@@ -6,6 +6,7 @@
 #include "kxlib/gui/KXDynamicImage.h"
 #include "kxlib/gui/KXPopUpButton.h"
 #include "kxlib/gui/KXSeparator.h"
+#include "kxlib/gui/MenuButton.h"
 #include "kxlib/gui/SegmentedControl.h"
 #include "table/widgets/RbxCharKeys.h"
 #include "table/widgets/RbxCharView.h"
@@ -27,8 +28,9 @@ namespace {
 
 const char* const ViewProperty = "rbxView";
 
-QToolButton* makeToolButton(QWidget* parent, const QString& name, const QString& tip) {
-    auto* b = new QToolButton(parent);
+template <class Button = QToolButton>
+Button* makeToolButton(QWidget* parent, const QString& name, const QString& tip) {
+    auto* b = new Button(parent);
     b->setObjectName(name);
     b->setToolTip(tip);
     b->setAccessibleName(tip);  // the buttons show pictures: screen readers say the tip
@@ -199,11 +201,7 @@ void PaletteContent::buildBottomBar(QWidget* window, QVBoxLayout* outer) {
     versionLabel_->setFont(small);
     versionLabel_->setForegroundRole(QPalette::PlaceholderText);
 
-    menuButton_ = makeToolButton(window, QStringLiteral("programMenuButton"), tr("Runebox menu"));
-    menuButton_->setPopupMode(QToolButton::InstantPopup);
-    // Its image says that it holds a menu; the style's small arrow beside it would only
-    // crowd the corner.
-    menuButton_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
+    menuButton_ = makeToolButton<MenuButton>(window, QStringLiteral("programMenuButton"), tr("Runebox menu"));
 
     sizeSlider_ = new QSlider(Qt::Horizontal, window);
     sizeSlider_->setObjectName(QStringLiteral("customSizeSlider"));

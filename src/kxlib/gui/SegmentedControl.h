@@ -49,11 +49,9 @@ signals:
     // The user chose the segment (also when it was selected already).
     void segmentClicked(int segment);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    void restyle();
+    // Tells the shown buttons which ends the row's first and last.
+    void placeSegments();
 
     QHBoxLayout* row_ = nullptr;
     QButtonGroup* group_ = nullptr;

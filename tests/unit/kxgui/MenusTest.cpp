@@ -1,15 +1,17 @@
 // Menus without a menu bar: the picture canvas menu, menus pulled down below and popped up
-// over a view, and the stepped separator line.
+// over a view, the button of a menu without an arrow, and the stepped separator line.
 #include "core/Log.h"
 #include "kxlib/gui/KXAppearance.h"
 #include "kxlib/gui/KXDynamicColor.h"
 #include "kxlib/gui/KXGraphicalMenu.h"
 #include "kxlib/gui/KXSeparator.h"
+#include "kxlib/gui/MenuButton.h"
 #include "kxlib/gui/MenuExtensions.h"
 
 #include "common/TestEnvironment.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -155,6 +157,31 @@ TEST(MenuHelpers, PulledDownBelowAViewOrPoppedUpOverIt) {
     ASSERT_TRUE(rbxtest::waitFor([&] { return menu.isVisible(); }, 2000));
     EXPECT_EQ(menu.pos(), host.mapToGlobal(QPoint(0, -15)));
     menu.close();
+}
+
+// A menu button looks and measures as the same tool button without a menu, at rest and
+// pressed, where a tool button with the menu shows the style's arrow.
+TEST(MenuButton, DrawsNoMenuArrowAndTakesTheSizeOfAButtonWithoutAMenu) {
+    QMenu menu;
+    menu.addAction(QStringLiteral("About"));
+    QPixmap picture(16, 16);
+    picture.fill(Qt::darkGray);
+    MenuButton button;
+    QToolButton plain, arrowed;
+    for (QToolButton* b : {static_cast<QToolButton*>(&button), &plain, &arrowed}) {
+        b->setIcon(QIcon(picture));
+        b->setAutoRaise(true);
+    }
+    button.setMenu(&menu);
+    arrowed.setMenu(&menu);
+    arrowed.setPopupMode(QToolButton::InstantPopup);
+    EXPECT_EQ(button.sizeHint(), plain.sizeHint());
+    for (QToolButton* b : {static_cast<QToolButton*>(&button), &plain, &arrowed}) b->resize(plain.sizeHint());
+    ASSERT_NE(arrowed.grab().toImage(), plain.grab().toImage()) << "the style draws no menu arrow to leave out";
+    EXPECT_EQ(button.grab().toImage(), plain.grab().toImage());
+    button.setDown(true);
+    plain.setDown(true);
+    EXPECT_EQ(button.grab().toImage(), plain.grab().toImage());
 }
 
 TEST(Separator, AStraightLineAtMidHeightOrAStepBetweenTwoHeights) {
