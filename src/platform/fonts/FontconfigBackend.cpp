@@ -137,10 +137,17 @@ QMap<QString, qint64> FontconfigBackend::folderSnapshot() const {
 }
 
 void FontconfigBackend::rearmWatch() {
-    const QStringList old = watcher_.directories();
-    if (!old.isEmpty()) watcher_.removePaths(old);
+    // Only the folders that came or went change: a folder watched on stays watched, with no
+    // moment in which a change to it goes unseen.
     const QStringList dirs = watchedFolders();
-    if (!dirs.isEmpty()) watcher_.addPaths(dirs);
+    const QStringList old = watcher_.directories();
+    QStringList gone, added;
+    for (const QString& d : old)
+        if (!dirs.contains(d)) gone << d;
+    for (const QString& d : dirs)
+        if (!old.contains(d)) added << d;
+    if (!gone.isEmpty()) watcher_.removePaths(gone);
+    if (!added.isEmpty()) watcher_.addPaths(added);
 }
 
 void FontconfigBackend::addApplicationFonts() {
@@ -167,7 +174,7 @@ bool FontconfigBackend::rescan(bool changed) {
     rearmWatch();
     FcInitReinitialize();
     addApplicationFonts();
-    // Folders the configuration read again names.
+    // Folders that the configuration, read again, names besides.
     rearmWatch();
     fontsMoved();
     emit fontsChanged();
