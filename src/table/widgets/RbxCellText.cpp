@@ -85,7 +85,7 @@ std::vector<const rbx::qt::DrawingFont*> RbxCellTextCache::fontsOf(const RbxCell
 void RbxCellTextCache::forget(const RbxCellText& t) {
     for (const rbx::qt::DrawingFont* f : fontsOf(t)) {
         auto it = fontUses_.find(f);
-        if (it != fontUses_.end() && --it.value() <= 0) fontUses_.erase(it);
+        if (it != fontUses_.end() && --it->texts <= 0) fontUses_.erase(it);
     }
 }
 
@@ -104,6 +104,40 @@ void RbxCellTextCache::forgetWhere(const std::function<bool(quint64 key, const E
     }
 }
 
+void RbxCellTextCache::trim() {
+    if (cache_.size() > MaxEntries) forgetOldestTexts();
+    if (fontUses_.size() > MaxFaces) forgetOldestFaces();
+}
+
+void RbxCellTextCache::forgetOldestFaces() {
+    std::vector<std::pair<quint64, const rbx::qt::DrawingFont*>> byShown;
+    for (auto it = fontUses_.cbegin(); it != fontUses_.cend(); ++it)
+        if (it->shown != showing_) byShown.emplace_back(it->shown, it.key());
+    const std::size_t over = std::size_t(fontUses_.size()) - MaxFaces;
+    const std::size_t count = std::min(byShown.size(), std::max(over, std::size_t(MaxFaces / 4)));
+    if (count == 0) return;
+    std::partial_sort(byShown.begin(), byShown.begin() + std::ptrdiff_t(count), byShown.end());
+    byShown.resize(count);
+    forgetWhere([&](quint64, const Entry& entry) {
+        return std::any_of(entry.text.fonts.begin(), entry.text.fonts.end(), [&](const auto& f) {
+            return std::any_of(byShown.begin(), byShown.end(), [&](const auto& old) { return old.second == f.get(); });
+        });
+    });
+}
+
+void RbxCellTextCache::forgetOldestTexts() {
+    std::vector<quint64> shown;
+    shown.reserve(std::size_t(cache_.size()));
+    for (const Entry& entry : std::as_const(cache_))
+        if (entry.showing != showing_) shown.push_back(entry.showing);
+    const std::size_t over = std::size_t(cache_.size()) - MaxEntries;
+    const std::size_t count = std::min(shown.size(), std::max(over, std::size_t(MaxEntries / 8)));
+    if (count == 0) return;
+    std::nth_element(shown.begin(), shown.begin() + std::ptrdiff_t(count - 1), shown.end());
+    const quint64 last = shown[count - 1];
+    forgetWhere([this, last](quint64, const Entry& entry) { return entry.showing <= last && entry.showing != showing_; });
+}
+
 bool RbxCellTextCache::isDrawn(char32_t c, Kind kind) const {
     const auto it = cache_.constFind(keyOf(c, kind));
     return it != cache_.cend() && it->drawn;
@@ -117,7 +151,11 @@ const RbxCellText& RbxCellTextCache::text(char32_t c, Kind kind) {
     const quint64 key = keyOf(c, kind);
     auto it = cache_.find(key);
     if (it != cache_.end()) {
-        it->showing = showing_;
+        if (it->showing != showing_) {
+            it->showing = showing_;
+            for (const auto& f : it->text.fonts)
+                if (auto use = fontUses_.find(f.get()); use != fontUses_.end()) use->shown = showing_;
+        }
         return it->text;
     }
     RbxCellText t;
@@ -131,10 +169,11 @@ const RbxCellText& RbxCellTextCache::text(char32_t c, Kind kind) {
     }
     if (!t.hasInk) t.hasInk = hasInk(t);
 
-    const std::vector<const rbx::qt::DrawingFont*> fonts = fontsOf(t);
-    const bool newFace = std::any_of(fonts.begin(), fonts.end(), [&](const auto* f) { return !fontUses_.contains(f); });
-    if (cache_.size() >= MaxEntries || (newFace && fontUses_.size() >= MaxFaces)) clear();
-    for (const rbx::qt::DrawingFont* f : fonts) ++fontUses_[f];
+    for (const rbx::qt::DrawingFont* f : fontsOf(t)) {
+        FontUse& use = fontUses_[f];
+        ++use.texts;
+        use.shown = showing_;
+    }
     return cache_.insert(key, Entry{std::move(t), showing_, false})->text;
 }
 

@@ -39,8 +39,8 @@ public:
         Emoji,  // text in the colour emoji font
     };
 
-    // Beyond this many texts, or texts of this many faces, the cache starts afresh: a long
-    // scroll through all of Unicode keeps only what is near.
+    // Beyond this many texts, or texts of this many faces, trim() lets go of the texts shown
+    // longest ago, so that a long scroll through all of Unicode keeps only what is near.
     static constexpr int MaxEntries = 6000;
     static constexpr int MaxFaces = 16;
 
@@ -65,6 +65,13 @@ public:
     int size() const { return int(cache_.size()); }
     // The drawing fonts the kept texts are drawn with.
     int faceCount() const { return int(fontUses_.size()); }
+    // More texts, or texts of more faces, are kept than the bounds above allow.
+    bool overLimits() const { return cache_.size() > MaxEntries || fontUses_.size() > MaxFaces; }
+    // Back within the bounds: the texts shown longest ago go, an eighth of them at a time,
+    // and the texts of the faces shown longest ago, a quarter of the faces at a time; none
+    // asked for since the last beginShowing(). Done between frames (text() only adds), so
+    // that no frame pays for letting go of the texts of other places.
+    void trim();
 
     // A drawing of everything shown begins: the texts asked for from now on are the ones
     // shown.
@@ -93,6 +100,8 @@ private:
     void forget(const RbxCellText& t);
     // Forgets the texts for which drop(key, entry) is true.
     void forgetWhere(const std::function<bool(quint64 key, const Entry& entry)>& drop);
+    void forgetOldestFaces();
+    void forgetOldestTexts();
 
     rbx::Font font_, emojiFont_;
     // The drawing font of the colour emoji font, made for the first emoji laid out: a table
@@ -108,6 +117,10 @@ private:
     std::optional<RbxGlyphLayout> emojiLayout_;
     bool emojiPrepared_ = false; // emojiDrawing_ is made
     QHash<quint64, Entry> cache_;
-    QHash<const rbx::qt::DrawingFont*, int> fontUses_; // texts per drawing font
+    struct FontUse {
+        int texts = 0;      // the kept texts drawn with the font
+        quint64 shown = 0;  // the last drawing that asked for one of them
+    };
+    QHash<const rbx::qt::DrawingFont*, FontUse> fontUses_;
     quint64 showing_ = 1;
 };

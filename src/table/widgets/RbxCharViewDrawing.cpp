@@ -659,6 +659,9 @@ bool RbxCharView::showsBoundingBox() { return boundingBoxSwitch; }
 void RbxCharView::drawRect(QPainter& painter, const QRegion& region, Drawing drawing) {
     const KXAppearance::DrawingScope scope(isDarkTable());
     const bool whole = region.contains(viewport()->rect());
+    // What the last frames left beyond the cache's bounds, if the event loop did not run
+    // since (a drawing without it, such as the tests' and the benchmark's).
+    cellTexts_.trim();
     if (whole) {
         cellTexts_.beginShowing();
         colorPictures_.beginShowing();
@@ -678,6 +681,9 @@ void RbxCharView::drawRect(QPainter& painter, const QRegion& region, Drawing dra
         fillScheduled_ = true;
         QTimer::singleShot(0, this, [this] { drawPendingCells(); });
     }
+    // The texts of other places go after the paint, not in the drawing of the cells that
+    // took their room.
+    if (cellTexts_.overLimits()) QTimer::singleShot(0, this, [this] { cellTexts_.trim(); });
     // Sorting every installed face for the font's substitutes is done after the paint, not
     // in the drawing of the first character the font lacks.
     if (cellTexts_.substitutesPending())

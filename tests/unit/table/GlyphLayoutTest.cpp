@@ -1,7 +1,8 @@
 // Cell texts shaped by the faces themselves: a face whose layout tables do not name its
 // script is drawn with its own glyphs, characters the shown font lacks come from the faces
-// that have them, the faces and their font engines stay few through a long scroll, and
-// colour emoji are drawn from their decoded pictures where Qt would draw them.
+// that have them, the faces and their font engines stay few through a long scroll (those
+// shown longest ago go first), and colour emoji are drawn from their decoded pictures where
+// Qt would draw them.
 #include "TableFixture.h"
 
 #include "core/ByteReader.h"
@@ -169,6 +170,43 @@ TEST_F(TableTest, AScrollThroughManyFacesKeepsFewFontEnginesAndLetsGoOfWhatItNoL
     // The shown cells draw as before.
     const QImage again = view->renderViewport();
     EXPECT_GT(countPixels(again, cellPixels(0), isDark) + countPixels(again, cellPixels(0), isSubstituted), 0);
+}
+
+TEST_F(TableTest, TheCellTextsBeyondTheirBoundsGoShownLongestAgoFirstAndNeverThoseShownNow) {
+    // Fifty faces, each with one Greek capital of its own: each letter drawn as text comes
+    // from a face of its own.
+    const QDir fifty(rbxtest::testData(QStringLiteral("fonts/fifty")));
+    for (const QString& name : fifty.entryList({QStringLiteral("*.ttf")}, QDir::Files))
+        ASSERT_EQ(fakeBackend().addFontFile(fifty.filePath(name)), 1);
+    RbxCellTextCache cache;
+    cache.setFonts(font().withPointSize(40), rbx::Font());
+    const auto show = [&](char32_t c) {
+        cache.text(c, RbxCellTextCache::Kind::Text);
+        cache.markDrawn(c, RbxCellTextCache::Kind::Text);
+    };
+    // One letter a frame, Alpha to Omega (no U+03A2): laying out only adds.
+    std::vector<char32_t> letters;
+    for (char32_t c = 0x391; c <= 0x3A9; ++c)
+        if (c != 0x3A2) letters.push_back(c);
+    for (char32_t c : letters) {
+        cache.beginShowing();
+        show(c);
+    }
+    ASSERT_GT(cache.faceCount(), RbxCellTextCache::MaxFaces);
+    EXPECT_TRUE(cache.overLimits());
+    // Alpha is shown again with the frame under way: it stays, with the letters of the frames
+    // shown last; those shown longest ago go, until the faces are within bounds.
+    cache.beginShowing();
+    show(letters.front());
+    cache.trim();
+    EXPECT_LE(cache.faceCount(), RbxCellTextCache::MaxFaces);
+    EXPECT_FALSE(cache.overLimits());
+    EXPECT_TRUE(cache.isDrawn(letters.front(), RbxCellTextCache::Kind::Text));
+    EXPECT_TRUE(cache.isDrawn(letters.back(), RbxCellTextCache::Kind::Text));
+    EXPECT_TRUE(cache.isDrawn(letters[letters.size() - 8], RbxCellTextCache::Kind::Text));
+    EXPECT_FALSE(cache.isDrawn(letters[1], RbxCellTextCache::Kind::Text));
+    EXPECT_FALSE(cache.isDrawn(letters[2], RbxCellTextCache::Kind::Text));
+
 }
 
 TEST_F(TableTest, ADrawingFontMadeFromTheSameFaceAtAnotherSizeIsThatFaceAtItsOwnSize) {

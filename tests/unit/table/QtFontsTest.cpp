@@ -189,19 +189,41 @@ TEST_F(TableTest, QtsFontsHoldingOneFamilyTakeInEveryFaceWhenAskedAboutAnother) 
     EXPECT_FALSE(rbx::qt::takeInEveryFace());
 }
 
-// A scroll through every character keeps only a bounded number of cell texts, and the
-// texts asked for after the cache started afresh are laid out again.
+// A scroll through every character keeps only a bounded number of cell texts: trimmed
+// between frames, the texts shown longest ago go first and none of the frame under way;
+// the texts asked for after they went are laid out again.
 TEST_F(TableTest, CellTextsStayBoundedThroughALongScroll) {
+    using Kind = RbxCellTextCache::Kind;
     RbxCellTextCache cache;
     cache.setFonts(font().withPointSize(20), rbx::Font());
+    const auto show = [&](char32_t c) {
+        cache.text(c, Kind::Glyphs);
+        cache.markDrawn(c, Kind::Glyphs);
+    };
+    // Frames of a hundred cells, each trimming what those before it left.
     int largest = 0;
-    for (char32_t c = 0x4E00; c < 0x4E00 + 20000; ++c) {
-        cache.text(c, RbxCellTextCache::Kind::Glyphs);
+    const char32_t end = 0x4E00 + 20000;
+    for (char32_t c = 0x4E00; c < end; ++c) {
+        if ((c - 0x4E00) % 100 == 0) {
+            cache.trim();
+            cache.beginShowing();
+        }
+        show(c);
         largest = std::max(largest, cache.size());
     }
-    EXPECT_LE(largest, 10000);
-    EXPECT_GT(cache.size(), 0);
-    const RbxCellText& a = cache.text(U'A', RbxCellTextCache::Kind::Glyphs);
+    EXPECT_LE(largest, RbxCellTextCache::MaxEntries + 100);
+    // An eighth goes at a time, not everything.
+    EXPECT_GE(cache.size(), RbxCellTextCache::MaxEntries - RbxCellTextCache::MaxEntries / 8 - 100);
+    EXPECT_FALSE(cache.isDrawn(0x4E00, Kind::Glyphs));
+    EXPECT_FALSE(cache.isDrawn(end - RbxCellTextCache::MaxEntries - 200, Kind::Glyphs));
+    EXPECT_TRUE(cache.isDrawn(end - 1, Kind::Glyphs));
+    EXPECT_TRUE(cache.isDrawn(end - 2000, Kind::Glyphs));
+    // A frame that asks for more than the bounds keeps all it asked for.
+    cache.beginShowing();
+    for (char32_t c = 0x4E00; c < 0x4E00 + RbxCellTextCache::MaxEntries + 500; ++c) show(c);
+    cache.trim();
+    EXPECT_EQ(cache.size(), RbxCellTextCache::MaxEntries + 500);
+    const RbxCellText& a = cache.text(U'A', Kind::Glyphs);
     EXPECT_TRUE(a.hasInk);
     EXPECT_FALSE(a.missing);
 }
