@@ -3,6 +3,9 @@
 #include "core/Types.h"
 #include "platform/fonts/FcCharacters.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace rbx {
 
 void fc::addCharacters(const FcCharSet* characters, kx::CharSet& set) {
@@ -40,23 +43,13 @@ bool FaceCoverage::contains(char32_t c) const { return characters_ && FcCharSetH
 
 bool FaceCoverage::hasPageOf(char32_t c) const {
     if (!characters_) return false;
-    // The page as a set of its own, made once for the page asked about last on this thread.
-    struct Page {
-        char32_t base = ~char32_t(0);
-        FcCharSet* set = nullptr;
-        ~Page() {
-            if (set) FcCharSetDestroy(set);
-        }
-    };
-    static thread_local Page page;
-    const char32_t base = c & ~char32_t(0xFF);
-    if (!page.set || page.base != base) {
-        if (page.set) FcCharSetDestroy(page.set);
-        page.set = FcCharSetCreate();
-        page.base = base;
-        for (char32_t k = 0; k < 0x100; ++k) FcCharSetAddChar(page.set, base + k);
-    }
-    return FcCharSetIntersectCount(characters_, page.set) > 0;
+    // The first page at or after the character's that the set has, found by its binary
+    // search over the set's pages.
+    const FcChar32 base = c & ~char32_t(0xFF);
+    FcChar32 map[FC_CHARSET_MAP_SIZE];
+    FcChar32 next = base;
+    if (FcCharSetNextPage(characters_, map, &next) != base) return false;
+    return std::any_of(std::begin(map), std::end(map), [](FcChar32 bits) { return bits != 0; });
 }
 
 void FaceCoverage::addTo(kx::CharSet& set) const { fc::addCharacters(characters_, set); }

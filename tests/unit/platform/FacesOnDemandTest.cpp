@@ -134,7 +134,8 @@ TEST(FacesOnDemand, substitutesComeInFontconfigsOrderWithoutOpeningFaces) {
     EXPECT_EQ(names.at(own), Folder::postScriptName(26));
     // Finding the next substitute with a character asks only those whose recorded
     // characters reach its page, and answers what asking each in turn answers.
-    for (const char32_t c : {Folder::ownLetter(1), char32_t('A'), char32_t(0x10FFFD)}) {
+    for (const char32_t c : {Folder::ownLetter(1), char32_t('A'), char32_t(0xFF), char32_t(0x100), char32_t(0x4FF),
+                             char32_t(0x4E00), char32_t(0x1F600), char32_t(0x2FFFF), char32_t(0x10FFFD)}) {
         std::vector<qsizetype> covering, found;
         for (qsizetype i = 0; i < substitutes.size(); ++i)
             if (substitutes.covers(i, c)) covering.push_back(i);
