@@ -4,6 +4,8 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPixmapCache>
+#include <QThreadPool>
 #include <QWindow>
 
 namespace {
@@ -56,6 +58,12 @@ bool PaletteEventRouter::route(QEvent* event) {
 RbxCharApplication::RbxCharApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // A background application: closing the palette never ends it.
     setQuitOnLastWindowClosed(false);
+    // Qt's painting hands each fill taller than about a hundred rows to a thread per core,
+    // which then stay for half a minute; the palette's fills are small: one helper does.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    // The style keeps a picture of each control it drew (some hundred KiB for the
+    // palette's pop-up buttons and scroll bars); drawing them again costs little.
+    QPixmapCache::setCacheLimit(0);
 }
 
 RbxCharApplication::~RbxCharApplication() = default;

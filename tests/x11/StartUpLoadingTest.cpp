@@ -7,6 +7,8 @@
 #include "common/FiftyFaceFolder.h"
 
 #include <QDBusArgument>
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,6 +18,17 @@ using x11test::run;
 using x11test::url;
 
 using Folder = rbxtest::FiftyFaceFolder;
+
+// The threads of a process named as Qt names the threads of its pools.
+int pooledThreads(qint64 pid) {
+    int n = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& t : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks + QLatin1Char('/') + t + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "Thread (pooled)") ++n;
+    }
+    return n;
+}
 
 TEST(StartUpLoading, TheFirstPictureOpensOnlyTheFacesItDraws) {
     // Fifty more faces beside the system's; the palette starts with one of them, and the
@@ -42,6 +55,9 @@ TEST(StartUpLoading, TheFirstPictureOpensOnlyTheFacesItDraws) {
             if (it.value().toString() == it.key()) return true;
         return false;
     })) << "no family in view drawn in its own face";
+    // The picture's tall fills (the scroll bars, the table) took one helper thread of Qt's,
+    // not one for each processor; the names are read by two at most.
+    EXPECT_LE(pooledThreads(copy.process().processId()), 3);
 
     // The first emoji in view, in the table of all fonts: the colour emoji font is opened,
     // sized for the cells and draws it in its colours.
