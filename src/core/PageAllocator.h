@@ -6,9 +6,12 @@
 // threshold, which grows with the largest block ever freed; malloc_trim() does not
 // reach it. Smaller blocks come from the heap as usual.
 //
-// A block's pages are made present when it is mapped (one system call rather than a
-// fault per page), and resize() leaves new elements of trivial types uninitialised, as
-// the containers are filled right after.
+// A block's pages come as they are first written, each fault taking the lock of its own
+// mapping only: making them present in one call would hold the whole process's mapping
+// lock for as long as the pages take to clear (tens of milliseconds for megabytes), and
+// the main thread's own allocations would wait behind it while the palette starts.
+// resize() leaves new elements of trivial types uninitialised, as the containers are
+// filled right after.
 
 #include <cstddef>
 #include <new>
@@ -22,17 +25,10 @@ inline constexpr std::size_t PageAllocatedBytes = 64 * 1024;
 // The memory of a large block; throws std::bad_alloc when there is none.
 inline void* allocatePages(std::size_t bytes) {
     constexpr std::size_t HugePage = 2 * 1024 * 1024;
-    if (bytes < HugePage) {
-        void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-        if (p == MAP_FAILED) throw std::bad_alloc();
-        return p;
-    }
-    // Blocks of megabytes take huge pages where the system offers them: far fewer pages
-    // to make present.
     void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
-    ::madvise(p, bytes, MADV_HUGEPAGE);
-    ::madvise(p, bytes, MADV_POPULATE_WRITE);
+    // Blocks of megabytes take huge pages where the system offers them: far fewer faults.
+    if (bytes >= HugePage) ::madvise(p, bytes, MADV_HUGEPAGE);
     return p;
 }
 

@@ -147,13 +147,14 @@ QRectF RbxTableGroup::gridArea() const {
 
 std::array<QPointF, 3> RbxTableGroup::disclosureTriangle() const {
     const QPointF centre = QRectF(DisclosureLeft, top() - 28, DisclosureWidth, HeaderAreaHeight).center();
-    const double a = isExpanded() ? 0 : 90;
+    // The corners lie a third of a turn apart on a circle, the first straight up (expanded:
+    // pointing down) or straight right (collapsed: pointing right).
+    constexpr double h = 0.86602540378443864676;  // sin 60°
+    static constexpr QPointF expanded[3] = {{0, -1}, {h, 0.5}, {-h, 0.5}};
+    static constexpr QPointF collapsed[3] = {{1, 0}, {-0.5, h}, {-0.5, -h}};
+    const QPointF* unit = isExpanded() ? expanded : collapsed;
     std::array<QPointF, 3> corners;
-    const double angles[3] = {a - 90, a + 30, a + 150};
-    for (int i = 0; i < 3; ++i) {
-        const double r = angles[i] * M_PI / 180;
-        corners[std::size_t(i)] = centre + QPointF(TriangleRadius * std::cos(r), TriangleRadius * std::sin(r));
-    }
+    for (std::size_t i = 0; i < 3; ++i) corners[i] = centre + unit[i] * TriangleRadius;
     return corners;
 }
 
