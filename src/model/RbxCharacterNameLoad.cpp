@@ -72,6 +72,9 @@ void absorb(rbx::names::State& s, const std::shared_ptr<Load>& load, bool wanted
             s.index = m.index;
         }
         s.flushedDuringLoad = false;
+        // What the loading read of the files it wrote and mapped goes back, as after a
+        // search: the next search or name reads it again.
+        if (s.index) s.index->letGoOfPages();
         // The names and index taken before (on the heap) are let go, and their memory given
         // back, by another thread.
         if ((earlierList && earlierList != s.list) || (earlierIndex && earlierIndex != s.index)) {

@@ -30,6 +30,25 @@ int pooledThreads(qint64 pid) {
     return n;
 }
 
+// The resident kilobytes of the process's mappings of its names files, or -1 while it maps
+// neither.
+qint64 residentNamesKiB(qint64 pid) {
+    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!smaps.open(QIODevice::ReadOnly)) return -1;
+    qint64 kib = -1;
+    bool inFile = false;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && fields[0].contains('-') && !fields[0].endsWith(':')) {
+            inFile = fields.size() >= 6 && (fields[5].endsWith("/runebox/names") || fields[5].endsWith("/runebox/names.index"));
+            if (inFile && kib < 0) kib = 0;
+        } else if (inFile && fields.size() >= 2 && fields[0] == "Rss:") {
+            kib += fields[1].toLongLong();
+        }
+    }
+    return kib;
+}
+
 TEST(StartUpLoading, TheFirstPictureOpensOnlyTheFacesItDraws) {
     // Fifty more faces beside the system's; the palette starts with one of them, and the
     // font list beside the table shows them all.
@@ -58,6 +77,10 @@ TEST(StartUpLoading, TheFirstPictureOpensOnlyTheFacesItDraws) {
     // The picture's tall fills (the scroll bars, the table) took one helper thread of Qt's,
     // not one for each processor; the names are read by two at most.
     EXPECT_LE(pooledThreads(copy.process().processId()), 3);
+    // The names, read in the background, end in mapped files, of which the palette keeps no
+    // page until a search or a name needs them.
+    EXPECT_TRUE(rbxtest::waitFor([&] { return residentNamesKiB(copy.process().processId()) == 0; }, 15000))
+        << residentNamesKiB(copy.process().processId()) << " KiB";
 
     // The first emoji in view, in the table of all fonts: the colour emoji font is opened,
     // sized for the cells and draws it in its colours.

@@ -459,13 +459,18 @@ qint64 residentKiBOfFile(const QString& path) {
 
 } // namespace
 
-TEST(MappedNames, PagesASearchReadAreHandedBackOnceSearchingPauses) {
+TEST(MappedNames, PagesTheLoadingOrASearchReadAreHandedBackOnceDone) {
     LoadedBundle bundle;
-    RbxCharacterName::allNames();
-    ASSERT_TRUE(rbxtest::waitFor(mappedNow));
+    const QString names = RbxCharacterName::cachedNamesPath();
+    // The loading in the background writes the files and maps them: once it is done,
+    // none of their pages stays.
+    RbxCharacterName::loadNamesInBackground();
+    ASSERT_TRUE(rbxtest::waitFor([] { return rbx::names::state().index && !rbx::names::state().load; }));
+    ASSERT_TRUE(rbx::names::state().list->isView());
+    EXPECT_EQ(residentKiBOfFile(indexPath()), 0);
+    EXPECT_EQ(residentKiBOfFile(names), 0);
     RbxCharacterName::flushNames();
     RbxCharacterName::allNames();
-    const QString names = RbxCharacterName::cachedNamesPath();
 
     RbxNameFilter::setFilter(QStringLiteral("arrow"));
     EXPECT_EQ(RbxNameFilter::filteredCharacters(), kx::CharSet::fromString(QStringLiteral("\u2190")));
