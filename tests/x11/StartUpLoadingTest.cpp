@@ -33,20 +33,9 @@ int pooledThreads(qint64 pid) {
 // The resident kilobytes of the process's mappings of its names files, or -1 while it maps
 // neither.
 qint64 residentNamesKiB(qint64 pid) {
-    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
-    if (!smaps.open(QIODevice::ReadOnly)) return -1;
-    qint64 kib = -1;
-    bool inFile = false;
-    for (const QByteArray& line : smaps.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() >= 5 && fields[0].contains('-') && !fields[0].endsWith(':')) {
-            inFile = fields.size() >= 6 && (fields[5].endsWith("/runebox/names") || fields[5].endsWith("/runebox/names.index"));
-            if (inFile && kib < 0) kib = 0;
-        } else if (inFile && fields.size() >= 2 && fields[0] == "Rss:") {
-            kib += fields[1].toLongLong();
-        }
-    }
-    return kib;
+    return rbxtest::residentKiBOfMappedFiles(pid, [](const QByteArray& path) {
+        return path.endsWith("/runebox/names") || path.endsWith("/runebox/names.index");
+    });
 }
 
 TEST(StartUpLoading, TheFirstPictureOpensOnlyTheFacesItDraws) {

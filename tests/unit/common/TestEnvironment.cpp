@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -76,6 +77,23 @@ ProgramRun runProgram(const QString& program, const QStringList& args, Channels 
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+qint64 residentKiBOfMappedFiles(qint64 pid, const std::function<bool(const QByteArray& path)>& wanted) {
+    QFile smaps(pid > 0 ? QStringLiteral("/proc/%1/smaps").arg(pid) : QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly)) return -1;
+    qint64 kib = -1;
+    bool inFile = false;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && fields[0].contains('-') && !fields[0].endsWith(':')) {
+            inFile = fields.size() >= 6 && wanted(fields[5]);
+            if (inFile && kib < 0) kib = 0;
+        } else if (inFile && fields.size() >= 2 && fields[0] == "Rss:") {
+            kib += fields[1].toLongLong();
+        }
+    }
+    return kib;
 }
 
 } // namespace rbxtest

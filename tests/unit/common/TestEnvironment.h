@@ -2,6 +2,7 @@
 // Every test process runs in a private home: its own XDG folders, so that settings,
 // the support folder and caches never touch the user's files.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -22,6 +23,10 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 
 // Runs the event loop for a while (for "nothing happens" checks).
 void spinEventLoop(int ms);
+
+// The resident kilobytes of the mappings of process `pid` (0: this process) whose file path
+// `wanted` accepts, from its /proc smaps; -1 when it maps no such file or cannot be read.
+qint64 residentKiBOfMappedFiles(qint64 pid, const std::function<bool(const QByteArray& path)>& wanted);
 
 // A program run to its end: its exit code (-1 when it did not start, crashed or did not
 // end in time), its standard output and its standard error.

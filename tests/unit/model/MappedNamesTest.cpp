@@ -440,21 +440,10 @@ TEST(MappedNames, ACacheCutShortDamagedOrReplacedIsReadAgain) {
 
 namespace {
 
-// The resident kilobytes of this process's mappings of a file (/proc/self/smaps).
+// The resident kilobytes of this process's mappings of a file.
 qint64 residentKiBOfFile(const QString& path) {
     const QByteArray wanted = QFile::encodeName(QFileInfo(path).canonicalFilePath());
-    QFile smaps(QStringLiteral("/proc/self/smaps"));
-    if (!smaps.open(QIODevice::ReadOnly)) return -1;
-    qint64 kib = 0;
-    bool inFile = false;
-    for (const QByteArray& line : smaps.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() >= 5 && fields[0].contains('-') && !fields[0].endsWith(':'))
-            inFile = fields.size() >= 6 && fields[5] == wanted;
-        else if (inFile && fields.size() >= 2 && fields[0] == "Rss:")
-            kib += fields[1].toLongLong();
-    }
-    return kib;
+    return rbxtest::residentKiBOfMappedFiles(0, [&](const QByteArray& mapped) { return mapped == wanted; });
 }
 
 } // namespace

@@ -206,7 +206,6 @@ TEST_F(TableTest, TheCellTextsBeyondTheirBoundsGoShownLongestAgoFirstAndNeverTho
     EXPECT_TRUE(cache.isDrawn(letters[letters.size() - 8], RbxCellTextCache::Kind::Text));
     EXPECT_FALSE(cache.isDrawn(letters[1], RbxCellTextCache::Kind::Text));
     EXPECT_FALSE(cache.isDrawn(letters[2], RbxCellTextCache::Kind::Text));
-
 }
 
 TEST_F(TableTest, ADrawingFontMadeFromTheSameFaceAtAnotherSizeIsThatFaceAtItsOwnSize) {
