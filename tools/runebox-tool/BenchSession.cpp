@@ -85,13 +85,21 @@ bool poll(const QDBusConnection& bus, int ms, const std::function<bool(const QVa
     return false;
 }
 
-double residentMiB(qint64 pid) {
+namespace {
+
+// A field of the process's /proc status given in kB, in MiB; -1 when unknown.
+double statusMiB(qint64 pid, const QByteArray& field) {
     QFile f(QStringLiteral("/proc/%1/status").arg(pid));
     if (!f.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith(field)) return line.mid(field.size()).trimmed().split(' ').first().toDouble() / 1024.0;
     return -1;
 }
+
+} // namespace
+
+double residentMiB(qint64 pid) { return statusMiB(pid, "VmRSS:"); }
+double privateMiB(qint64 pid) { return statusMiB(pid, "RssAnon:"); }
 
 Timing summary(std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());

@@ -39,6 +39,8 @@ QRect cellRect(const QDBusConnection& bus, char32_t c);
 bool poll(const QDBusConnection& bus, int ms, const std::function<bool(const QVariantMap&)>& done);
 // VmRSS of a process in MiB; -1 when unknown.
 double residentMiB(qint64 pid);
+// Its resident anonymous pages (heap, relocated data, stacks: what no other process shares) in MiB.
+double privateMiB(qint64 pid);
 // Best and median of the values.
 tool::Timing summary(std::vector<double> ms);
 // Runs a program to its end with its output dropped; whether it ran and ended with 0.

@@ -5,7 +5,7 @@
 //           launches, 7 by default, after one launch that fills the caches);
 //   warm:   from the "open" command sent to a running copy with its palette closed to the
 //           palette's first paint (median of RUNS);
-//   memory: the resident size of the process two seconds after the palette showed.
+//   memory: the resident size of the process two seconds after the palette showed, and its private part.
 // The pointer rests in the screen's corner, away from the palette, as in the side-by-side
 // runs: a cell under the pointer would open its magnifier, which is not start-up.
 // The copies run with their own settings folders and report the time of their first
@@ -36,7 +36,7 @@ int runStartupBench(const QStringList& args) {
     const QProcessEnvironment env = home.environment();
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
 
-    std::vector<double> cold, warm, memory;
+    std::vector<double> cold, warm, memory, privateMemory;
     for (int i = 0; i <= runs; ++i) {
         Launch launch(program, env);
         if (!launch.started()) {
@@ -53,6 +53,7 @@ int runStartupBench(const QStringList& args) {
 
         QThread::msleep(2000);
         memory.push_back(residentMiB(launch.pid()));
+        privateMemory.push_back(privateMiB(launch.pid()));
 
         if (i == runs) {
             // The same copy, closed and opened again by URL command.
@@ -87,6 +88,12 @@ int runStartupBench(const QStringList& args) {
     tool::out() << "resident memory 2 s after showing: median " << QString::number(rss, 'f', 1) << " MiB, largest "
                 << QString::number(memory.empty() ? 0 : memory.back(), 'f', 1) << " MiB (target " << MemoryTargetMiB
                 << " MiB) " << (memOk ? "OK" : "LARGE") << Qt::endl;
+    // The part the program allocates itself; the rest are the shared libraries' and the fonts' pages and the
+    // window's pixels shared with the X server.
+    std::sort(privateMemory.begin(), privateMemory.end());
+    tool::out() << "  of which private (heap, relocated data, stacks): median "
+                << QString::number(privateMemory.empty() ? 0 : privateMemory[privateMemory.size() / 2], 'f', 1) << " MiB"
+                << Qt::endl;
     return coldOk && warmOk && memOk ? 0 : 1;
 }
 
