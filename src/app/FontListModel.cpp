@@ -169,7 +169,7 @@ std::optional<FontListModel::NameFont> FontListModel::findNameFont(int row) cons
         const double v = z.toDouble(&ok);
         if (z.isValid() && ok) zoom = v;
     }
-    const auto size = nameFontSize(font.pointSize(), zoom, rbx::qt::metrics(font).ascender);
+    const auto size = nameFontSize(font.pointSize(), zoom, rbx::qt::ascender(font));
     if (!size) return std::nullopt;
     const std::optional<QFont> own = rbx::qt::textFont(font);
     if (!own) return std::nullopt;

@@ -136,6 +136,28 @@ double scaleOf(const rbx::Font& font) {
     return upem > 0 ? font.pointSize() / upem : 0;
 }
 
+// What the face's 'hhea' gives at the scale: the widest advance, and the ascender, the
+// descender and the line gap unless both the ascender and the descender are 0. Throws
+// kx::OutOfBounds for a table cut short.
+struct HheaValues {
+    std::optional<double> ascender, descender, leading;
+    double maxAdvance = 0;
+};
+std::optional<HheaValues> hheaValues(const rbx::Font& font, double s) {
+    const auto hhea = font->table(fourCC("hhea"));
+    if (!hhea || hhea->isEmpty()) return std::nullopt;
+    const kx::ByteReader r(*hhea);
+    HheaValues v;
+    const double a = r.s16(4), d = r.s16(6), lineGap = r.s16(8);
+    if (a != 0 || d != 0) {
+        v.ascender = a * s;
+        v.descender = -std::abs(d) * s;
+        v.leading = std::max(0.0, lineGap) * s;
+    }
+    v.maxAdvance = r.u16(10) * s;
+    return v;
+}
+
 } // namespace
 
 namespace {
@@ -346,15 +368,11 @@ FaceMetrics metrics(const rbx::Font& font) {
                 const double xMin = r.s16(36), yMin = r.s16(38), xMax = r.s16(40), yMax = r.s16(42);
                 if (xMax > xMin && yMax > yMin) box = QRectF(xMin * s, yMin * s, (xMax - xMin) * s, (yMax - yMin) * s);
             }
-            if (auto hhea = font->table(fourCC("hhea")); hhea && !hhea->isEmpty()) {
-                const kx::ByteReader r(*hhea);
-                const double a = r.s16(4), d = r.s16(6), lineGap = r.s16(8);
-                if (a != 0 || d != 0) {
-                    ascender = a * s;
-                    descender = -std::abs(d) * s;
-                    leading = std::max(0.0, lineGap) * s;
-                }
-                maxAdvance = r.u16(10) * s;
+            if (const auto h = hheaValues(font, s)) {
+                ascender = h->ascender;
+                descender = h->descender;
+                leading = h->leading;
+                maxAdvance = h->maxAdvance;
             }
             if (auto os2 = font->table(fourCC("OS/2")); os2 && !os2->isEmpty()) {
                 const kx::ByteReader r(*os2);
@@ -390,6 +408,20 @@ FaceMetrics metrics(const rbx::Font& font) {
     if (xHeight) m.xHeight = *xHeight;
     if (capHeight) m.capHeight = *capHeight;
     return m;
+}
+
+double ascender(const rbx::Font& font) {
+    if (!font) return 0;
+    // Qt's font engine is made only when the face's 'hhea' has no ascender: the other
+    // metrics a face may lack (its x-height, its cap height) are not asked for.
+    if (const double s = scaleOf(font); s > 0) {
+        try {
+            if (const auto h = hheaValues(font, s); h && h->ascender) return *h->ascender;
+        } catch (const kx::OutOfBounds&) {
+            // metrics() says so in the log and answers Qt's value
+        }
+    }
+    return metrics(font).ascender;
 }
 
 RbxFontMeasures measures(const rbx::Font& font) {

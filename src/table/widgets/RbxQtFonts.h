@@ -42,6 +42,8 @@ struct FaceMetrics {
 // The face's metrics at the font's size; from 'head', 'hhea' and 'OS/2' when the face has
 // them, else from Qt's view of the font. Damaged tables give Qt's values and a log line.
 FaceMetrics metrics(const rbx::Font& font);
+// The ascender of metrics(), read from the face's tables alone whenever they give it.
+double ascender(const rbx::Font& font);
 
 // What the cell size needs of the font.
 RbxFontMeasures measures(const rbx::Font& font);

@@ -37,6 +37,15 @@ TEST_F(TableTest, FacesReachQtExactlyAndKeepTheirTables) {
     EXPECT_DOUBLE_EQ(m.ascender, 80);
     EXPECT_DOUBLE_EQ(m.descender, -20);
     EXPECT_NEAR(m.boundingRect.height(), 70, 0.01);
+
+    // The ascender alone is read without a font engine of Qt's, at a size none was made for;
+    // the whole metrics need one here (the face gives no cap height) and agree with it.
+    const rbx::Font small = f.withPointSize(37);
+    const int drawingFonts = rbx::qt::DrawingFont::liveCount();
+    EXPECT_DOUBLE_EQ(rbx::qt::ascender(small), 29.6);
+    EXPECT_EQ(rbx::qt::DrawingFont::liveCount(), drawingFonts);
+    EXPECT_DOUBLE_EQ(rbx::qt::metrics(small).ascender, 29.6);
+    EXPECT_GT(rbx::qt::DrawingFont::liveCount(), drawingFonts);
 }
 
 TEST_F(TableTest, CellTextsComeFromTheRightFontAndAreKept) {
