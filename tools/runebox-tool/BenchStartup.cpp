@@ -90,10 +90,8 @@ int runStartupBench(const QStringList& args) {
                 << " MiB) " << (memOk ? "OK" : "LARGE") << Qt::endl;
     // The part the program allocates itself; the rest are the shared libraries' and the fonts' pages and the
     // window's pixels shared with the X server.
-    std::sort(privateMemory.begin(), privateMemory.end());
     tool::out() << "  of which private (heap, relocated data, stacks): median "
-                << QString::number(privateMemory.empty() ? 0 : privateMemory[privateMemory.size() / 2], 'f', 1) << " MiB"
-                << Qt::endl;
+                << QString::number(summary(privateMemory).median, 'f', 1) << " MiB" << Qt::endl;
     return coldOk && warmOk && memOk ? 0 : 1;
 }
 
