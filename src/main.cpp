@@ -113,8 +113,8 @@ int main(int argc, char** argv) {
     fonts.firstFamily(systemfont::useInstalledFamily());
     const FontStart::Filling filling(fonts);
     PaletteAssembly palette(settings, X11Session::shared(), urls);
-    // Once the palette has shown, Qt's font database takes in every installed face (other
-    // fonts' names and texts are drawn in their own faces).
+    // Once the palette has shown, Qt's font database takes in every installed face (texts
+    // in other fonts, and the characters the widgets' font lacks, are drawn from them).
     QObject::connect(palette.windowController().window(), &RbxCharWindow::firstPaint, &app,
                      [&fonts] { fonts.everyFace(); }, Qt::QueuedConnection);
     // From here on a signal quits as the Quit command does.

@@ -38,7 +38,6 @@
 #include <QAction>
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QFontInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTabWidget>
@@ -79,13 +78,6 @@ bool DebugStateService::exportIfEnabled(RbxCharWindowController* controller, Rbx
 namespace {
 
 // A widget's place on the screen as x, y, width, height.
-// Qt names the foundry after a family found at more than one: "Family [foundry]".
-QString withoutFoundry(QString family) {
-    const qsizetype open = family.lastIndexOf(QLatin1String(" ["));
-    if (open >= 0 && family.endsWith(u']') && family.indexOf(u']', open) == family.size() - 1) family.truncate(open);
-    return family;
-}
-
 QVariantList screenRect(const QWidget* w) {
     const QPoint topLeft = w->mapToGlobal(QPoint(0, 0));
     return {topLeft.x(), topLeft.y(), w->width(), w->height()};
@@ -192,9 +184,7 @@ QVariantMap DebugStateService::state() const {
         for (int r = 0; r < rows.rowCount(); ++r) {
             const QRect cell = fontView->visualRect(rows.index(r, FontListModel::NameColumn));
             if (!fontView->viewport()->rect().intersects(cell)) continue;
-            const QFont f = rows.data(rows.index(r, FontListModel::NameColumn), Qt::FontRole).value<QFont>();
-            fontRowFonts.insert(rows.list()->fontNameAtIndex(r),
-                                rows.hasNameFont(r) ? withoutFoundry(QFontInfo(f).family()) : QString());
+            fontRowFonts.insert(rows.list()->fontNameAtIndex(r), rows.nameFamily(r));
         }
     return {
         {QStringLiteral("mark"), uint(fonts.markedCharacter())},

@@ -9,6 +9,8 @@
 #include "table/widgets/RbxQtFonts.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QRawFont>
 #include <algorithm>
 #include <cmath>
 
@@ -55,7 +57,7 @@ QVariant FontListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole: return list_->fontNameAtIndex(row) + u' ';
     case Qt::ToolTipRole: return list_->fontNameAtIndex(row);
-    case Qt::FontRole: return nameFont(list_->fontNameAtIndex(row));
+    case Qt::FontRole: return systemNameFont(list_->fontNameAtIndex(row));
     case Qt::TextAlignmentRole: return int(Qt::AlignLeft | Qt::AlignVCenter);
     default: return {};
     }
@@ -139,7 +141,10 @@ void FontListModel::loadNameFont(int row) {
     emit dataChanged(index(row, NameColumn), index(row, NameColumn), {Qt::FontRole});
 }
 
-void FontListModel::forgetNameFonts() { fonts_.clear(); }
+void FontListModel::forgetNameFonts() {
+    fonts_.clear();
+    pictures_.clear();
+}
 
 QFont FontListModel::systemNameFont(const QString& name) const {
     QFont f = QApplication::font();
@@ -147,15 +152,51 @@ QFont FontListModel::systemNameFont(const QString& name) const {
     return f;
 }
 
-QFont FontListModel::nameFont(const QString& name) const {
-    if (!settings_.boolForKey(rbx::key::fontNameInFont)) return systemNameFont(name);
+const FontListModel::NamePicture* FontListModel::namePicture(int row) const {
+    if (!list_ || row < 0 || row >= list_->count() || !settings_.boolForKey(rbx::key::fontNameInFont)) return nullptr;
+    const QString name = list_->fontNameAtIndex(row);
     const auto found = fonts_.constFind(name);
-    if (found == fonts_.constEnd() || !*found) return systemNameFont(name);
-    QFont f;
-    f.setFamilies((*found)->families);
-    if (!(*found)->styleName.isEmpty()) f.setStyleName((*found)->styleName);
-    f.setPixelSize((*found)->pixelSize);
-    return f;
+    if (found == fonts_.constEnd() || !*found) return nullptr;
+    if (const NamePicture* known = pictures_.object(name)) return known;
+    std::unique_ptr<NamePicture> made = makePicture((*found)->font, name);
+    if (!made) return nullptr;
+    const NamePicture* picture = made.get();
+    pictures_.insert(name, made.release());
+    return picture;
+}
+
+QString FontListModel::nameFamily(int row) const {
+    if (!hasNameFont(row)) return {};
+    if (const NamePicture* picture = namePicture(row)) return picture->family;
+    const QString family = QFontInfo(systemNameFont(list_->fontNameAtIndex(row))).family();
+    // Qt names the foundry after a family found at more than one: "Family [foundry]".
+    const qsizetype open = family.lastIndexOf(QLatin1String(" ["));
+    return open >= 0 && family.endsWith(u']') && family.indexOf(u']', open) == family.size() - 1 ? family.left(open) : family;
+}
+
+std::unique_ptr<FontListModel::NamePicture> FontListModel::makePicture(const rbx::Font& font, const QString& name) {
+    // An engine of the face's own bytes, made for this and gone after it: Qt keeps every
+    // engine its font database gives out for the rest of the run.
+    const auto drawing = rbx::qt::drawingFontOnce(font);
+    if (!drawing || !drawing->isValid()) return nullptr;
+    const QRawFont& raw = drawing->raw();
+    const QList<quint32> glyphs = raw.glyphIndexesForString(name);
+    if (glyphs.isEmpty() || glyphs.contains(0u)) return nullptr;
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances);
+    auto picture = std::make_unique<NamePicture>();
+    QPointF pen;
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        picture->path.addPath(raw.pathForGlyph(glyphs.at(i)).translated(pen));
+        // An elided name ends at its last glyph before a space, not at the space.
+        const bool space = glyphs.size() == name.size() && name.at(i).isSpace();
+        picture->glyphEnds.append(space && i > 0 ? picture->glyphEnds.last() : pen.x() + advances.value(i).x());
+        pen += advances.value(i);
+    }
+    picture->width = pen.x();
+    picture->ascent = raw.ascent();
+    picture->descent = raw.descent();
+    picture->family = font.familyName();
+    return picture;
 }
 
 std::optional<FontListModel::NameFont> FontListModel::findNameFont(int row) const {
@@ -171,7 +212,10 @@ std::optional<FontListModel::NameFont> FontListModel::findNameFont(int row) cons
     }
     const auto size = nameFontSize(font.pointSize(), zoom, rbx::qt::ascender(font));
     if (!size) return std::nullopt;
-    const std::optional<QFont> own = rbx::qt::textFont(font);
-    if (!own) return std::nullopt;
-    return NameFont{own->families(), own->styleName(), std::max(1, int(std::lround(*size)))};
+    const rbx::Font sized = font.withPointSize(std::max(1, int(std::lround(*size))));
+    // The face must reach Qt for its outlines; a name it cannot give is set in the system font.
+    std::unique_ptr<NamePicture> picture = makePicture(sized, name);
+    if (!picture) return std::nullopt;
+    pictures_.insert(name, picture.release());
+    return NameFont{sized};
 }

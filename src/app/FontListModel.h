@@ -6,14 +6,19 @@
 // mark is a bullet beside every family with a member that has the marked character.
 //
 // Finding a family's own font opens its first face, so it is done row by row when the
-// view asks (loadNameFont()); until then the name is drawn in the system font.
+// view asks (loadNameFont()); until then the name is drawn in the system font. A name in
+// its own font is kept as the outlines of its glyphs (namePicture()): no font engine stays
+// for it once they are taken, and Qt's font database is not asked for the face.
 
 #include "platform/fonts/Font.h"
 
 #include <QAbstractTableModel>
+#include <QCache>
 #include <QFont>
 #include <QHash>
+#include <QPainterPath>
 #include <QSet>
+#include <memory>
 #include <optional>
 
 class RbxDefaults;
@@ -62,22 +67,37 @@ public:
     // How many families' name fonts are known.
     int nameFontCount() const { return int(fonts_.size()); }
 
-private:
-    // What a name's font is made of; the font itself is made anew for each use, so that
-    // Qt's font engines of rows no longer shown can go.
-    struct NameFont {
-        QStringList families;
-        QString styleName;
-        int pixelSize = 0;
+    // A name in its own font: the outlines of its glyphs, with the baseline at y 0 and the
+    // pen starting at x 0, and the font's extent above and below the baseline.
+    struct NamePicture {
+        QPainterPath path;
+        qreal width = 0;
+        QList<qreal> glyphEnds;  // where the name may be cut after each glyph (after a space: before it)
+        qreal ascent = 0;
+        qreal descent = 0;
+        QString family;
     };
+    // The row's name in its own font; null while its font is not found, and when the name
+    // is set in the system font.
+    const NamePicture* namePicture(int row) const;
+    // The family the row's name is drawn in ("" while its font is not found).
+    QString nameFamily(int row) const;
 
-    QFont nameFont(const QString& name) const;
+private:
+    // The font a name is set in, at its size.
+    struct NameFont {
+        rbx::Font font;
+    };
     QFont systemNameFont(const QString& name) const;
     std::optional<NameFont> findNameFont(int row) const;
+    static std::unique_ptr<NamePicture> makePicture(const rbx::Font& font, const QString& name);
 
     RbxDefaults& settings_;
     RbxFontList* list_ = nullptr;
     char32_t marked_ = 0;
     QSet<QString> markedFamilies_;
     QHash<QString, std::optional<NameFont>> fonts_;  // none: the system font
+    // The pictures of the names drawn last, made again when asked for after they went.
+    mutable QCache<QString, NamePicture> pictures_{PicturesKept};
+    static constexpr int PicturesKept = 64;
 };

@@ -5,11 +5,55 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QPainter>
 
 QSize FontNameDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QSize s = QStyledItemDelegate::sizeHint(option, index);
     s.setHeight(FontListModel::RowHeight);
     return s;
+}
+
+void FontNameDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const auto* model = qobject_cast<const FontListModel*>(index.model());
+    const FontListModel::NamePicture* picture =
+        model && index.column() == FontListModel::NameColumn ? model->namePicture(index.row()) : nullptr;
+    if (!picture) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+    // The row's background and selection, then the name where the style puts text.
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget)
+                               .adjusted(style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1, 0, 0, 0);
+    opt.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+    const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (opt.state & QStyle::State_Active) ? QPalette::Normal
+                                                                              : QPalette::Inactive;
+    const QColor colour = opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const qreal baseline = textRect.top() + (textRect.height() + picture->ascent - picture->descent) / 2;
+    qreal room = textRect.width();
+    const QString ellipsis(QChar(0x2026));
+    const QFontMetricsF system(opt.font);
+    if (picture->width > room) {
+        // The glyphs that fit before the system font's ellipsis, which follows them.
+        const qreal fits = std::max<qreal>(0, room - system.horizontalAdvance(ellipsis));
+        room = 0;
+        for (const qreal end : picture->glyphEnds)
+            if (end <= fits) room = end;
+        painter->setPen(colour);
+        painter->setFont(opt.font);
+        painter->drawText(QPointF(textRect.left() + room, textRect.top() + (textRect.height() + system.ascent() - system.descent()) / 2),
+                          ellipsis);
+        painter->setClipRect(QRectF(textRect.left(), textRect.top(), room, textRect.height()), Qt::IntersectClip);
+    }
+    painter->translate(textRect.left(), baseline);
+    painter->fillPath(picture->path, colour);
+    painter->restore();
 }
 
 void FontNameDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {

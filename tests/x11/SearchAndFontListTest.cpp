@@ -29,8 +29,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -368,6 +370,16 @@ bool namesSettled(const QVariantMap& names) {
     return names.size() >= 5 && own > 0;
 }
 
+// How many font files the process has mapped now.
+int mappedFontFiles(qint64 pid) {
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly)) return -1;
+    QSet<QByteArray> files;
+    for (const QByteArray& line : maps.readAll().split('\n'))
+        if (const qsizetype at = line.indexOf(" /usr/share/fonts/"); at >= 0) files.insert(line.mid(at + 1));
+    return int(files.size());
+}
+
 TEST(FontList, TheNamesInViewComeToBeDrawnInTheirOwnFontsAlsoAfterScrolling) {
     Palette palette;
     ASSERT_TRUE(palette.ok) << palette.copy.output().toStdString();
@@ -375,6 +387,14 @@ TEST(FontList, TheNamesInViewComeToBeDrawnInTheirOwnFontsAlsoAfterScrolling) {
     ASSERT_TRUE(rbxtest::waitFor([&] { return namesSettled(first = namesInView()); }, 10000))
         << QStringList(first.keys()).join(u',').toStdString();
     EXPECT_EQ(first.value(QStringLiteral("DejaVu Serif")), QStringLiteral("DejaVu Serif"));
+    // Once drawn, the names keep none of their fonts' files: fewer files stay mapped than
+    // there are names in their own fonts.
+    const int own = int(std::count_if(first.keyValueBegin(), first.keyValueEnd(),
+                                      [](const auto& kv) { return kv.second.toString() == kv.first; }));
+    EXPECT_GE(own, 6);
+    const qint64 pid = palette.copy.process().processId();
+    EXPECT_TRUE(rbxtest::waitFor([&] { return mappedFontFiles(pid) < own / 2; }, 10000))
+        << mappedFontFiles(pid) << " font files mapped, " << own << " names in their own fonts";
 
     // The wheel over the list brings other families into view, which follow.
     const QRect list = control(QStringLiteral("fontTableView"));

@@ -51,6 +51,9 @@ struct FaceInfo {
     QString style;
     QString file;   // empty for a face held in memory
     int index = 0;  // face index inside the file
+    // The foundry the index names for the face when another file holds a face of the same
+    // PostScript name (the same font in another format or from another maker); else empty.
+    QString foundry;
     int weight = 400;  // OpenType weight class
     bool italic = false;
     bool fixedPitch = false;

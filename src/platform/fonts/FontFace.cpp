@@ -236,6 +236,7 @@ std::shared_ptr<const FontFace> FontFace::fromInfo(const FaceInfo& info) {
     if (!f->fullNameJoinsStyle_) f->fullName_ = info.fullName();
     f->filePath_ = info.file;
     f->faceIndex_ = info.index;
+    f->foundry_ = info.foundry;
     f->coverage_ = info.coverage;
     return f;
 }

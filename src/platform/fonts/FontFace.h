@@ -69,6 +69,8 @@ public:
     // The file the face comes from; empty for a face made from bytes.
     QString filePath() const { return filePath_; }
     int faceIndex() const { return faceIndex_; }
+    // What tells the face from a twin of the same name in another file (FaceInfo::foundry).
+    QString foundry() const { return foundry_; }
     // What the installed fonts' index records of the face's characters and languages;
     // null for a face it did not describe.
     const std::shared_ptr<const FaceCoverage>& coverage() const { return coverage_; }
@@ -163,7 +165,7 @@ private:
     std::shared_ptr<Impl> opened() const;
     const Properties& properties() const;
 
-    QString postScriptName_, familyName_, styleName_, fullName_, filePath_;
+    QString postScriptName_, familyName_, styleName_, fullName_, filePath_, foundry_;
     int faceIndex_ = 0;
     bool fullNameJoinsStyle_ = false;
     QByteArray data_; // the bytes of a face made from memory

@@ -201,6 +201,7 @@ QList<FaceInfo> bestFaces(const QString& only = QString()) {
     const QByteArray onlyName = only.toUtf8();
     QList<FaceInfo> faces;
     QList<int> ranks;
+    QList<FcPattern*> entries;
     QHash<QString, qsizetype> byName;
     EntryTexts texts;
     if (only.isNull()) {
@@ -208,6 +209,7 @@ QList<FaceInfo> bestFaces(const QString& only = QString()) {
         forEachEntry([&n](FcPattern*) { ++n; });
         faces.reserve(n);
         ranks.reserve(n);
+        entries.reserve(n);
         byName.reserve(n);
     }
     forEachEntry([&](FcPattern* p) {
@@ -220,9 +222,14 @@ QList<FaceInfo> bestFaces(const QString& only = QString()) {
         if (info.file.isEmpty()) return;
         const int rank = formatRank(p);
         const auto known = byName.constFind(info.postScriptName);
-        if (known != byName.constEnd() &&
-            (rank > ranks.at(*known) || (rank == ranks.at(*known) && info.file >= faces.at(*known).file)))
+        // Of twins, the one kept carries its foundry: Qt tells them apart by it.
+        const bool twin = known != byName.constEnd();
+        if (twin && (rank > ranks.at(*known) || (rank == ranks.at(*known) && info.file >= faces.at(*known).file))) {
+            FaceInfo& kept = faces[*known];
+            if (kept.foundry.isEmpty()) kept.foundry = texts(entries.at(*known), FC_FOUNDRY);
             return;
+        }
+        if (twin) info.foundry = texts(p, FC_FOUNDRY);
         info.family = texts(p, FC_FAMILY);
         info.style = texts(p, FC_STYLE);
         info.setFullName(patternString(p, FC_FULLNAME));
@@ -232,10 +239,12 @@ QList<FaceInfo> bestFaces(const QString& only = QString()) {
         if (known != byName.constEnd()) {
             faces[*known] = std::move(info);
             ranks[*known] = rank;
+            entries[*known] = p;
         } else {
             byName.insert(info.postScriptName, faces.size());
             faces.append(std::move(info));
             ranks.append(rank);
+            entries.append(p);
         }
     });
     return faces;

@@ -100,7 +100,12 @@ QtFace& qtFace(const std::shared_ptr<const FontFace>& face, int pixelSize) {
     entry.face = face;
     entry.family = face->familyName();
     if (face->isSfnt()) {
-        entry.font = matchingFont(face->familyName(), face->styleName(), *face, pixelSize);
+        // A face with a twin of its name in another file (the same font in another format)
+        // is asked for by its foundry as well, which Qt tells the twins apart by
+        // ("Family [foundry]"): asked by family alone, Qt may load the other one.
+        if (const QString foundry = face->foundry(); !foundry.isEmpty())
+            entry.font = matchingFont(QStringLiteral("%1 [%2]").arg(face->familyName(), foundry), face->styleName(), *face, pixelSize);
+        if (!entry.font) entry.font = matchingFont(face->familyName(), face->styleName(), *face, pixelSize);
         if (!entry.font) {
             // Not known to Qt as it is (a face of a collection, a face in memory, a family
             // name Qt spells otherwise, a family Qt takes from a twin file in another
@@ -333,6 +338,13 @@ std::shared_ptr<const DrawingFont> drawingFont(const rbx::Font& font) {
     kept.insert(kept.begin(), found);
     if (kept.size() > KeptDrawingFonts) kept.pop_back();
     return found;
+}
+
+std::shared_ptr<const DrawingFont> drawingFontOnce(const rbx::Font& font) {
+    if (!font) return nullptr;
+    for (const auto& w : aliveDrawingFonts())
+        if (auto d = w.lock(); d && d->font() == font) return d;
+    return makeDrawingFont(font);
 }
 
 void releaseDrawingFonts() { keptDrawingFonts().clear(); }

@@ -80,6 +80,9 @@ private:
 // The drawing font of a face at the font's size; the ones asked for last are kept (a few),
 // so that asking again gives the same object. Null for a null font.
 std::shared_ptr<const DrawingFont> drawingFont(const rbx::Font& font);
+// A drawing font for one use: not kept for asking again, so that its font engine goes
+// with the last reference to it.
+std::shared_ptr<const DrawingFont> drawingFontOnce(const rbx::Font& font);
 // Lets go of the drawing fonts kept for asking again.
 void releaseDrawingFonts();
 

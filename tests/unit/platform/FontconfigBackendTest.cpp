@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -91,6 +92,22 @@ TEST(FontconfigBackend, activationAddsTheFileForThisProcess) {
     ASSERT_TRUE(info);
     EXPECT_EQ(info->family, QStringLiteral("Rbx Alpha"));
     EXPECT_TRUE(rbxtest::waitFor([&] { return changes > 0; }));
+    // A face alone under its name needs no foundry to be told apart.
+    EXPECT_TRUE(info->foundry.isEmpty()) << info->foundry.toStdString();
+
+    // A twin of the same name in another file: the face listed carries its foundry.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString twinPath = dir.filePath(QStringLiteral("RbxAlpha-Twin.ttf"));
+    ASSERT_TRUE(QFile::copy(path, twinPath));
+    const int twin = backend.activateFile(twinPath);
+    ASSERT_GT(twin, 0);
+    const auto twinned = backend.faceInfo(QStringLiteral("RbxAlpha-Regular"));
+    ASSERT_TRUE(twinned);
+    EXPECT_FALSE(twinned->foundry.isEmpty());
+    backend.deactivate(twin);
+    ASSERT_TRUE(backend.faceInfo(QStringLiteral("RbxAlpha-Regular")));
+    EXPECT_TRUE(backend.faceInfo(QStringLiteral("RbxAlpha-Regular"))->foundry.isEmpty());
 
     backend.deactivate(container);
     EXPECT_FALSE(backend.faceInfo(QStringLiteral("RbxAlpha-Regular")));

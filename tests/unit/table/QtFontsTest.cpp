@@ -8,9 +8,12 @@
 #include "platform/fonts/FontconfigShortcuts.h"
 #include "table/widgets/RbxCellText.h"
 
+#include <QFile>
 #include <QFontDatabase>
+#include <QTemporaryDir>
 #include <QTextLayout>
 #include <algorithm>
+#include <fontconfig/fontconfig.h>
 #include <tuple>
 
 TEST_F(TableTest, FacesReachQtExactlyAndKeepTheirTables) {
@@ -46,6 +49,61 @@ TEST_F(TableTest, FacesReachQtExactlyAndKeepTheirTables) {
     EXPECT_EQ(rbx::qt::DrawingFont::liveCount(), drawingFonts);
     EXPECT_DOUBLE_EQ(rbx::qt::metrics(small).ascender, 29.6);
     EXPECT_GT(rbx::qt::DrawingFont::liveCount(), drawingFonts);
+}
+
+// Twins of one name in two files (the same font from two makers, or in two formats) are
+// one family to Qt; each reaches Qt as itself, by its foundry, with no copy handed over.
+TEST_F(TableTest, TwinsOfOneNameReachQtEachAsItself) {
+    QFile in(rbxtest::testData(QStringLiteral("fonts/RbxBeta-Regular.ttf")));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray original = in.readAll();
+    auto tableAt = [&original](const char* tag) -> qsizetype {
+        const kx::ByteReader r(original);
+        for (int i = 0; i < r.u16(4); ++i)
+            if (original.mid(12 + 16 * i, 4) == tag) return qsizetype(r.u32(12 + 16 * i + 8));
+        return -1;
+    };
+    const qsizetype os2 = tableAt("OS/2"), head = tableAt("head");
+    ASSERT_GT(os2, 0);
+    ASSERT_GT(head, 0);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QList<rbx::FaceInfo> twins;
+    for (const char* vendor : {"RBXA", "RBXB"}) {
+        // The maker's tag, and a version of its own, so that the twins' tables differ.
+        QByteArray bytes = original;
+        bytes.replace(os2 + 58, 4, vendor);
+        bytes[head + 7] = vendor[3];
+        const QString path = dir.filePath(QStringLiteral("%1.ttf").arg(QLatin1String(vendor)));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+        out.close();
+        ASSERT_GE(QFontDatabase::addApplicationFont(path), 0);
+        // The foundry as fontconfig's index records it.
+        FcPattern* pattern = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(QFile::encodeName(path).constData()), 0, nullptr, nullptr);
+        ASSERT_NE(pattern, nullptr);
+        const auto face = rbx::FontFace::fromFile(path);
+        ASSERT_TRUE(face);
+        rbx::FaceInfo info;
+        info.postScriptName = face->postScriptName();
+        info.family = face->familyName();
+        info.style = face->styleName();
+        info.file = path;
+        FcChar8* foundry = nullptr;
+        if (FcPatternGetString(pattern, FC_FOUNDRY, 0, &foundry) == FcResultMatch && foundry)
+            info.foundry = QString::fromUtf8(reinterpret_cast<const char*>(foundry));
+        FcPatternDestroy(pattern);
+        ASSERT_FALSE(info.foundry.isEmpty());
+        twins << info;
+    }
+    const QStringList before = QFontDatabase::families();
+    for (const rbx::FaceInfo& info : twins) {
+        const rbx::Font f(rbx::FontFace::fromInfo(info), 20);
+        const auto text = rbx::qt::textFont(f);
+        ASSERT_TRUE(text.has_value()) << info.file.toStdString();
+        EXPECT_EQ(QRawFont::fromFont(*text).fontTable("head"), *f->table(kx::fourCC("head"))) << info.file.toStdString();
+    }
+    EXPECT_EQ(QFontDatabase::families(), before);
 }
 
 TEST_F(TableTest, CellTextsComeFromTheRightFontAndAreKept) {
