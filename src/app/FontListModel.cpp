@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QGlyphRun>
+#include <QPainter>
 #include <QRawFont>
 #include <algorithm>
 #include <cmath>
@@ -152,13 +154,14 @@ QFont FontListModel::systemNameFont(const QString& name) const {
     return f;
 }
 
-const FontListModel::NamePicture* FontListModel::namePicture(int row) const {
+const FontListModel::NamePicture* FontListModel::namePicture(int row, qreal devicePixelRatio) const {
     if (!list_ || row < 0 || row >= list_->count() || !settings_.boolForKey(rbx::key::fontNameInFont)) return nullptr;
     const QString name = list_->fontNameAtIndex(row);
     const auto found = fonts_.constFind(name);
     if (found == fonts_.constEnd() || !*found) return nullptr;
-    if (const NamePicture* known = pictures_.object(name)) return known;
-    std::unique_ptr<NamePicture> made = makePicture((*found)->font, name);
+    if (const NamePicture* known = pictures_.object(name); known && known->mask.devicePixelRatio() == devicePixelRatio)
+        return known;
+    std::unique_ptr<NamePicture> made = makePicture((*found)->font, name, devicePixelRatio);
     if (!made) return nullptr;
     const NamePicture* picture = made.get();
     pictures_.insert(name, made.release());
@@ -174,7 +177,8 @@ QString FontListModel::nameFamily(int row) const {
     return open >= 0 && family.endsWith(u']') && family.indexOf(u']', open) == family.size() - 1 ? family.left(open) : family;
 }
 
-std::unique_ptr<FontListModel::NamePicture> FontListModel::makePicture(const rbx::Font& font, const QString& name) {
+std::unique_ptr<FontListModel::NamePicture> FontListModel::makePicture(const rbx::Font& font, const QString& name,
+                                                                      qreal devicePixelRatio) {
     // An engine of the face's own bytes, made for this and gone after it: Qt keeps every
     // engine its font database gives out for the rest of the run.
     const auto drawing = rbx::qt::drawingFontOnce(font);
@@ -184,9 +188,12 @@ std::unique_ptr<FontListModel::NamePicture> FontListModel::makePicture(const rbx
     if (glyphs.isEmpty() || glyphs.contains(0u)) return nullptr;
     const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances);
     auto picture = std::make_unique<NamePicture>();
+    QList<QPointF> positions;
+    QRectF ink;
     QPointF pen;
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
-        picture->path.addPath(raw.pathForGlyph(glyphs.at(i)).translated(pen));
+        positions.append(pen);
+        ink |= raw.boundingRect(glyphs.at(i)).translated(pen);
         // An elided name ends at its last glyph before a space, not at the space.
         const bool space = glyphs.size() == name.size() && name.at(i).isSpace();
         picture->glyphEnds.append(space && i > 0 ? picture->glyphEnds.last() : pen.x() + advances.value(i).x());
@@ -196,6 +203,20 @@ std::unique_ptr<FontListModel::NamePicture> FontListModel::makePicture(const rbx
     picture->ascent = raw.ascent();
     picture->descent = raw.descent();
     picture->family = font.familyName();
+    // The ink with a pixel to spare round it, on whole pixels.
+    const QRect area = ink.adjusted(-1, -1, 1, 1).toAlignedRect();
+    if (area.isEmpty()) return picture;
+    picture->origin = area.topLeft();
+    picture->mask = QImage((QSizeF(area.size()) * devicePixelRatio).toSize(), QImage::Format_Alpha8);
+    picture->mask.setDevicePixelRatio(devicePixelRatio);
+    picture->mask.fill(0);
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    QPainter painter(&picture->mask);
+    painter.setPen(Qt::black);
+    painter.drawGlyphRun(-picture->origin, run);
     return picture;
 }
 
@@ -214,7 +235,7 @@ std::optional<FontListModel::NameFont> FontListModel::findNameFont(int row) cons
     if (!size) return std::nullopt;
     const rbx::Font sized = font.withPointSize(std::max(1, int(std::lround(*size))));
     // The face must reach Qt for its outlines; a name it cannot give is set in the system font.
-    std::unique_ptr<NamePicture> picture = makePicture(sized, name);
+    std::unique_ptr<NamePicture> picture = makePicture(sized, name, 1);
     if (!picture) return std::nullopt;
     pictures_.insert(name, picture.release());
     return NameFont{sized};

@@ -7,8 +7,8 @@
 //
 // Finding a family's own font opens its first face, so it is done row by row when the
 // view asks (loadNameFont()); until then the name is drawn in the system font. A name in
-// its own font is kept as the outlines of its glyphs (namePicture()): no font engine stays
-// for it once they are taken, and Qt's font database is not asked for the face.
+// its own font is kept drawn (namePicture()): no font engine stays for it once it is
+// drawn, and Qt's font database is not asked for the face.
 
 #include "platform/fonts/Font.h"
 
@@ -16,7 +16,7 @@
 #include <QCache>
 #include <QFont>
 #include <QHash>
-#include <QPainterPath>
+#include <QImage>
 #include <QSet>
 #include <memory>
 #include <optional>
@@ -67,19 +67,21 @@ public:
     // How many families' name fonts are known.
     int nameFontCount() const { return int(fonts_.size()); }
 
-    // A name in its own font: the outlines of its glyphs, with the baseline at y 0 and the
-    // pen starting at x 0, and the font's extent above and below the baseline.
+    // A name in its own font: its glyphs' coverage, drawn once at a device pixel ratio, to be
+    // filled in any colour; `origin` is where the mask's top left lies from the pen's start
+    // on the baseline.
     struct NamePicture {
-        QPainterPath path;
+        QImage mask;  // alpha only
+        QPointF origin;
         qreal width = 0;
         QList<qreal> glyphEnds;  // where the name may be cut after each glyph (after a space: before it)
         qreal ascent = 0;
         qreal descent = 0;
         QString family;
     };
-    // The row's name in its own font; null while its font is not found, and when the name
-    // is set in the system font.
-    const NamePicture* namePicture(int row) const;
+    // The row's name in its own font for that device pixel ratio; null while its font is not
+    // found, and when the name is set in the system font.
+    const NamePicture* namePicture(int row, qreal devicePixelRatio = 1) const;
     // The family the row's name is drawn in ("" while its font is not found).
     QString nameFamily(int row) const;
 
@@ -90,7 +92,7 @@ private:
     };
     QFont systemNameFont(const QString& name) const;
     std::optional<NameFont> findNameFont(int row) const;
-    static std::unique_ptr<NamePicture> makePicture(const rbx::Font& font, const QString& name);
+    static std::unique_ptr<NamePicture> makePicture(const rbx::Font& font, const QString& name, qreal devicePixelRatio);
 
     RbxDefaults& settings_;
     RbxFontList* list_ = nullptr;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
+#include <cmath>
 
 QSize FontNameDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QSize s = QStyledItemDelegate::sizeHint(option, index);
@@ -15,8 +16,9 @@ QSize FontNameDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
 
 void FontNameDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const auto* model = qobject_cast<const FontListModel*>(index.model());
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1;
     const FontListModel::NamePicture* picture =
-        model && index.column() == FontListModel::NameColumn ? model->namePicture(index.row()) : nullptr;
+        model && index.column() == FontListModel::NameColumn ? model->namePicture(index.row(), ratio) : nullptr;
     if (!picture) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
@@ -34,8 +36,7 @@ void FontNameDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                                                                               : QPalette::Inactive;
     const QColor colour = opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text);
     painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    const qreal baseline = textRect.top() + (textRect.height() + picture->ascent - picture->descent) / 2;
+    const qreal baseline = std::round(textRect.top() + (textRect.height() + picture->ascent - picture->descent) / 2);
     qreal room = textRect.width();
     const QString ellipsis(QChar(0x2026));
     const QFontMetricsF system(opt.font);
@@ -51,8 +52,17 @@ void FontNameDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                           ellipsis);
         painter->setClipRect(QRectF(textRect.left(), textRect.top(), room, textRect.height()), Qt::IntersectClip);
     }
-    painter->translate(textRect.left(), baseline);
-    painter->fillPath(picture->path, colour);
+    if (!picture->mask.isNull()) {
+        // The name's coverage in the row's text colour.
+        QImage tinted(picture->mask.size(), QImage::Format_ARGB32_Premultiplied);
+        tinted.setDevicePixelRatio(picture->mask.devicePixelRatio());
+        tinted.fill(colour);
+        QPainter tint(&tinted);
+        tint.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        tint.drawImage(0, 0, picture->mask);
+        tint.end();
+        painter->drawImage(QPointF(textRect.left(), baseline) + picture->origin, tinted);
+    }
     painter->restore();
 }
 
