@@ -170,7 +170,9 @@ const FontListModel::NamePicture* FontListModel::namePicture(int row, qreal devi
 
 QString FontListModel::nameFamily(int row) const {
     if (!hasNameFont(row)) return {};
-    if (const NamePicture* picture = namePicture(row)) return picture->family;
+    if (settings_.boolForKey(rbx::key::fontNameInFont))
+        if (const auto found = fonts_.constFind(list_->fontNameAtIndex(row)); found != fonts_.constEnd() && *found)
+            return (*found)->font.familyName();
     const QString family = QFontInfo(systemNameFont(list_->fontNameAtIndex(row))).family();
     // Qt names the foundry after a family found at more than one: "Family [foundry]".
     const qsizetype open = family.lastIndexOf(QLatin1String(" ["));
@@ -202,7 +204,6 @@ std::unique_ptr<FontListModel::NamePicture> FontListModel::makePicture(const rbx
     picture->width = pen.x();
     picture->ascent = raw.ascent();
     picture->descent = raw.descent();
-    picture->family = font.familyName();
     // The ink with a pixel to spare round it, on whole pixels.
     const QRect area = ink.adjusted(-1, -1, 1, 1).toAlignedRect();
     if (area.isEmpty()) return picture;
@@ -234,7 +235,7 @@ std::optional<FontListModel::NameFont> FontListModel::findNameFont(int row) cons
     const auto size = nameFontSize(font.pointSize(), zoom, rbx::qt::ascender(font));
     if (!size) return std::nullopt;
     const rbx::Font sized = font.withPointSize(std::max(1, int(std::lround(*size))));
-    // The face must reach Qt for its outlines; a name it cannot give is set in the system font.
+    // A name that an engine of the face cannot draw is set in the system font.
     std::unique_ptr<NamePicture> picture = makePicture(sized, name, 1);
     if (!picture) return std::nullopt;
     pictures_.insert(name, picture.release());

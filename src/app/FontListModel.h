@@ -77,7 +77,6 @@ public:
         QList<qreal> glyphEnds;  // where the name may be cut after each glyph (after a space: before it)
         qreal ascent = 0;
         qreal descent = 0;
-        QString family;
     };
     // The row's name in its own font for that device pixel ratio; null while its font is not
     // found, and when the name is set in the system font.
