@@ -51,13 +51,13 @@ struct FaceInfo {
     QString style;
     QString file;   // empty for a face held in memory
     int index = 0;  // face index inside the file
-    // The foundry the index names for the face when another file holds a face of the same
-    // PostScript name (the same font in another format or from another maker); else empty.
-    QString foundry;
     int weight = 400;  // OpenType weight class
     bool italic = false;
     bool fixedPitch = false;
     bool color = false;
+    // Another file holds a face of the same PostScript name (the same font in another format
+    // or from another maker).
+    bool twin = false;
     // Null when nothing but the face itself knows.
     std::shared_ptr<const FaceCoverage> coverage;
 

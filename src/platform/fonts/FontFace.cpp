@@ -225,7 +225,7 @@ std::shared_ptr<const FontFace> FontFace::fromData(const QByteArray& data, int i
     return open(QString(), data, index);
 }
 
-std::shared_ptr<const FontFace> FontFace::fromInfo(const FaceInfo& info) {
+std::shared_ptr<const FontFace> FontFace::fromInfo(const FaceInfo& info, const QString& foundry) {
     if (info.file.isEmpty() || info.index < 0) return nullptr;
     std::shared_ptr<FontFace> f(new FontFace());
     f->postScriptName_ = info.postScriptName;
@@ -236,7 +236,7 @@ std::shared_ptr<const FontFace> FontFace::fromInfo(const FaceInfo& info) {
     if (!f->fullNameJoinsStyle_) f->fullName_ = info.fullName();
     f->filePath_ = info.file;
     f->faceIndex_ = info.index;
-    f->foundry_ = info.foundry;
+    f->foundry_ = foundry;
     f->coverage_ = info.coverage;
     return f;
 }

@@ -50,7 +50,7 @@ public:
     // A face as the installed fonts' index describes it, opened when first needed;
     // nullptr when the info names no file. When the file cannot be opened then, that is
     // logged once and the face has no glyphs and no tables.
-    static std::shared_ptr<const FontFace> fromInfo(const FaceInfo& info);
+    static std::shared_ptr<const FontFace> fromInfo(const FaceInfo& info, const QString& foundry = QString());
     // Number of faces in a file or in bytes; 0 when they are no font.
     static int faceCountInFile(const QString& path);
     static int faceCountInData(const QByteArray& data);
@@ -69,7 +69,8 @@ public:
     // The file the face comes from; empty for a face made from bytes.
     QString filePath() const { return filePath_; }
     int faceIndex() const { return faceIndex_; }
-    // What tells the face from a twin of the same name in another file (FaceInfo::foundry).
+    // The foundry the index names for a face with a twin of its name in another file, which
+    // tells them apart (FaceInfo::twin); else empty.
     QString foundry() const { return foundry_; }
     // What the installed fonts' index records of the face's characters and languages;
     // null for a face it did not describe.

@@ -201,7 +201,6 @@ QList<FaceInfo> bestFaces(const QString& only = QString()) {
     const QByteArray onlyName = only.toUtf8();
     QList<FaceInfo> faces;
     QList<int> ranks;
-    QList<FcPattern*> entries;
     QHash<QString, qsizetype> byName;
     EntryTexts texts;
     if (only.isNull()) {
@@ -209,7 +208,6 @@ QList<FaceInfo> bestFaces(const QString& only = QString()) {
         forEachEntry([&n](FcPattern*) { ++n; });
         faces.reserve(n);
         ranks.reserve(n);
-        entries.reserve(n);
         byName.reserve(n);
     }
     forEachEntry([&](FcPattern* p) {
@@ -222,14 +220,12 @@ QList<FaceInfo> bestFaces(const QString& only = QString()) {
         if (info.file.isEmpty()) return;
         const int rank = formatRank(p);
         const auto known = byName.constFind(info.postScriptName);
-        // Of twins, the one kept carries its foundry: Qt tells them apart by it.
         const bool twin = known != byName.constEnd();
         if (twin && (rank > ranks.at(*known) || (rank == ranks.at(*known) && info.file >= faces.at(*known).file))) {
-            FaceInfo& kept = faces[*known];
-            if (kept.foundry.isEmpty()) kept.foundry = texts(entries.at(*known), FC_FOUNDRY);
+            faces[*known].twin = true;
             return;
         }
-        if (twin) info.foundry = texts(p, FC_FOUNDRY);
+        info.twin = twin;
         info.family = texts(p, FC_FAMILY);
         info.style = texts(p, FC_STYLE);
         info.setFullName(patternString(p, FC_FULLNAME));
@@ -239,18 +235,36 @@ QList<FaceInfo> bestFaces(const QString& only = QString()) {
         if (known != byName.constEnd()) {
             faces[*known] = std::move(info);
             ranks[*known] = rank;
-            entries[*known] = p;
         } else {
             byName.insert(info.postScriptName, faces.size());
             faces.append(std::move(info));
             ranks.append(rank);
-            entries.append(p);
         }
     });
     return faces;
 }
 
 } // namespace
+
+std::shared_ptr<const FontFace> FontconfigBackend::openFace(const FaceInfo& info) {
+    if (!info.twin) return FontFace::fromInfo(info);
+    // Qt tells twins apart by their foundry, which the index records with the entry; twins
+    // are few, and looking for the entry costs less than keeping a foundry with every face.
+    const QByteArray file = QFile::encodeName(info.file);
+    bool found = false;
+    QString foundry;
+    forEachEntry([&](FcPattern* p) {
+        FcChar8* path = nullptr;
+        int index = 0;
+        if (found || FcPatternGetString(p, FC_FILE, 0, &path) != FcResultMatch || !path ||
+            file != reinterpret_cast<const char*>(path))
+            return;
+        if (FcPatternGetInteger(p, FC_INDEX, 0, &index) == FcResultMatch && index != info.index) return;
+        found = true;
+        foundry = patternString(p, FC_FOUNDRY);
+    });
+    return FontFace::fromInfo(info, foundry);
+}
 
 void FontconfigBackend::loadFaces() {
     facesLoaded_ = true;

@@ -30,6 +30,8 @@ public:
 protected:
     // Fontconfig's order of all faces for the face's family, weight and slant.
     QStringList substitutionOrder(const FaceInfo& face) override;
+    // A face with a twin of its name in another file knows its foundry.
+    std::shared_ptr<const FontFace> openFace(const FaceInfo& info) override;
 
     // The folders whose changes are watched.
     QStringList watchedFolders() const;

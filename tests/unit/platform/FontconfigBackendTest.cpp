@@ -93,9 +93,10 @@ TEST(FontconfigBackend, activationAddsTheFileForThisProcess) {
     EXPECT_EQ(info->family, QStringLiteral("Rbx Alpha"));
     EXPECT_TRUE(rbxtest::waitFor([&] { return changes > 0; }));
     // A face alone under its name needs no foundry to be told apart.
-    EXPECT_TRUE(info->foundry.isEmpty()) << info->foundry.toStdString();
+    EXPECT_FALSE(info->twin);
+    EXPECT_TRUE(backend.face(QStringLiteral("RbxAlpha-Regular"))->foundry().isEmpty());
 
-    // A twin of the same name in another file: the face listed carries its foundry.
+    // A twin of the same name in another file: the face listed knows its foundry.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString twinPath = dir.filePath(QStringLiteral("RbxAlpha-Twin.ttf"));
@@ -104,10 +105,12 @@ TEST(FontconfigBackend, activationAddsTheFileForThisProcess) {
     ASSERT_GT(twin, 0);
     const auto twinned = backend.faceInfo(QStringLiteral("RbxAlpha-Regular"));
     ASSERT_TRUE(twinned);
-    EXPECT_FALSE(twinned->foundry.isEmpty());
+    EXPECT_TRUE(twinned->twin);
+    EXPECT_FALSE(backend.face(QStringLiteral("RbxAlpha-Regular"))->foundry().isEmpty());
     backend.deactivate(twin);
     ASSERT_TRUE(backend.faceInfo(QStringLiteral("RbxAlpha-Regular")));
-    EXPECT_TRUE(backend.faceInfo(QStringLiteral("RbxAlpha-Regular"))->foundry.isEmpty());
+    EXPECT_FALSE(backend.faceInfo(QStringLiteral("RbxAlpha-Regular"))->twin);
+    EXPECT_TRUE(backend.face(QStringLiteral("RbxAlpha-Regular"))->foundry().isEmpty());
 
     backend.deactivate(container);
     EXPECT_FALSE(backend.faceInfo(QStringLiteral("RbxAlpha-Regular")));

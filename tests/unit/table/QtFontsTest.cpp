@@ -68,7 +68,7 @@ TEST_F(TableTest, TwinsOfOneNameReachQtEachAsItself) {
     ASSERT_GT(head, 0);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QList<rbx::FaceInfo> twins;
+    QList<std::pair<rbx::FaceInfo, QString>> twins;  // each with its foundry
     for (const char* vendor : {"RBXA", "RBXB"}) {
         // The maker's tag, and a version of its own, so that the twins' tables differ.
         QByteArray bytes = original;
@@ -89,16 +89,17 @@ TEST_F(TableTest, TwinsOfOneNameReachQtEachAsItself) {
         info.family = face->familyName();
         info.style = face->styleName();
         info.file = path;
+        info.twin = true;
         FcChar8* foundry = nullptr;
-        if (FcPatternGetString(pattern, FC_FOUNDRY, 0, &foundry) == FcResultMatch && foundry)
-            info.foundry = QString::fromUtf8(reinterpret_cast<const char*>(foundry));
+        const bool hasFoundry = FcPatternGetString(pattern, FC_FOUNDRY, 0, &foundry) == FcResultMatch && foundry;
+        const QString foundryName = hasFoundry ? QString::fromUtf8(reinterpret_cast<const char*>(foundry)) : QString();
         FcPatternDestroy(pattern);
-        ASSERT_FALSE(info.foundry.isEmpty());
-        twins << info;
+        ASSERT_FALSE(foundryName.isEmpty());
+        twins.append({info, foundryName});
     }
     const QStringList before = QFontDatabase::families();
-    for (const rbx::FaceInfo& info : twins) {
-        const rbx::Font f(rbx::FontFace::fromInfo(info), 20);
+    for (const auto& [info, foundry] : twins) {
+        const rbx::Font f(rbx::FontFace::fromInfo(info, foundry), 20);
         const auto text = rbx::qt::textFont(f);
         ASSERT_TRUE(text.has_value()) << info.file.toStdString();
         EXPECT_EQ(QRawFont::fromFont(*text).fontTable("head"), *f->table(kx::fourCC("head"))) << info.file.toStdString();
