@@ -15,7 +15,7 @@ class FontNameDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    // A name in its own font is filled from its outlines in the row's text colour.
+    // A name in its own font is filled from its mask in the row's text colour.
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 protected:
