@@ -372,11 +372,11 @@ bool namesSettled(const QVariantMap& names) {
 
 // How many font files the process has mapped now.
 int mappedFontFiles(qint64 pid) {
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
-    if (!maps.open(QIODevice::ReadOnly)) return -1;
     QSet<QByteArray> files;
-    for (const QByteArray& line : maps.readAll().split('\n'))
-        if (const qsizetype at = line.indexOf(" /usr/share/fonts/"); at >= 0) files.insert(line.mid(at + 1));
+    rbxtest::residentKiBOfMappedFiles(pid, [&files](const QByteArray& path) {
+        if (path.startsWith("/usr/share/fonts/")) files.insert(path);
+        return false;
+    });
     return int(files.size());
 }
 
