@@ -317,23 +317,29 @@ DrawingFont::~DrawingFont() { --drawingFonts; }
 
 int DrawingFont::liveCount() { return drawingFonts.load(); }
 
+namespace {
+// The drawing font of that font still in use somewhere; null when none is.
+std::shared_ptr<const DrawingFont> aliveDrawingFont(const rbx::Font& font) {
+    auto& alive = aliveDrawingFonts();
+    std::erase_if(alive, [](const auto& w) { return w.expired(); });
+    std::shared_ptr<const DrawingFont> found;
+    for (const auto& w : alive)
+        if (auto d = w.lock(); d && d->font() == font) found = d;
+    return found;
+}
+} // namespace
+
 std::shared_ptr<const DrawingFont> drawingFont(const rbx::Font& font) {
     if (!font) return nullptr;
-    auto& alive = aliveDrawingFonts();
     auto& kept = keptDrawingFonts();
     auto it = std::find_if(kept.begin(), kept.end(), [&](const auto& d) { return d->font() == font; });
     std::shared_ptr<const DrawingFont> found;
     if (it != kept.end()) {
         found = *it;
         kept.erase(it);
-    } else {
-        std::erase_if(alive, [](const auto& w) { return w.expired(); });
-        for (const auto& w : alive)
-            if (auto d = w.lock(); d && d->font() == font) found = d;
-        if (!found) {
-            found = makeDrawingFont(font);
-            alive.push_back(found);
-        }
+    } else if (!(found = aliveDrawingFont(font))) {
+        found = makeDrawingFont(font);
+        aliveDrawingFonts().push_back(found);
     }
     kept.insert(kept.begin(), found);
     if (kept.size() > KeptDrawingFonts) kept.pop_back();
@@ -342,8 +348,7 @@ std::shared_ptr<const DrawingFont> drawingFont(const rbx::Font& font) {
 
 std::shared_ptr<const DrawingFont> drawingFontOnce(const rbx::Font& font) {
     if (!font) return nullptr;
-    for (const auto& w : aliveDrawingFonts())
-        if (auto d = w.lock(); d && d->font() == font) return d;
+    if (auto found = aliveDrawingFont(font)) return found;
     return makeDrawingFont(font);
 }
 
