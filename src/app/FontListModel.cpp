@@ -137,9 +137,9 @@ bool FontListModel::hasNameFont(int row) const {
            fonts_.contains(list_->fontNameAtIndex(row));
 }
 
-void FontListModel::loadNameFont(int row) {
+void FontListModel::loadNameFont(int row, qreal devicePixelRatio) {
     if (hasNameFont(row)) return;
-    fonts_.insert(list_->fontNameAtIndex(row), findNameFont(row));
+    fonts_.insert(list_->fontNameAtIndex(row), findNameFont(row, devicePixelRatio));
     emit dataChanged(index(row, NameColumn), index(row, NameColumn), {Qt::FontRole});
 }
 
@@ -221,7 +221,7 @@ std::unique_ptr<FontListModel::NamePicture> FontListModel::makePicture(const rbx
     return picture;
 }
 
-std::optional<FontListModel::NameFont> FontListModel::findNameFont(int row) const {
+std::optional<FontListModel::NameFont> FontListModel::findNameFont(int row, qreal devicePixelRatio) const {
     const QString name = list_->fontNameAtIndex(row);
     const rbx::Font font = list_->primaryFontAtIndex(row);
     if (!canSetOwnName(font, name)) return std::nullopt;
@@ -236,7 +236,7 @@ std::optional<FontListModel::NameFont> FontListModel::findNameFont(int row) cons
     if (!size) return std::nullopt;
     const rbx::Font sized = font.withPointSize(std::max(1, int(std::lround(*size))));
     // A name that an engine of the face cannot draw is set in the system font.
-    std::unique_ptr<NamePicture> picture = makePicture(sized, name, 1);
+    std::unique_ptr<NamePicture> picture = makePicture(sized, name, devicePixelRatio);
     if (!picture) return std::nullopt;
     pictures_.insert(name, picture.release());
     return NameFont{sized};

@@ -60,8 +60,9 @@ public:
 
     // Whether the row's name is drawn in the font it is meant to be (its own font is found).
     bool hasNameFont(int row) const;
-    // Finds the row's name font and announces the row as changed.
-    void loadNameFont(int row);
+    // Finds the row's name font, drawing the name at that device pixel ratio, and announces
+    // the row as changed.
+    void loadNameFont(int row, qreal devicePixelRatio = 1);
     // The name fonts found so far are forgotten (the installed fonts changed).
     void forgetNameFonts();
     // How many families' name fonts are known.
@@ -90,7 +91,7 @@ private:
         rbx::Font font;
     };
     QFont systemNameFont(const QString& name) const;
-    std::optional<NameFont> findNameFont(int row) const;
+    std::optional<NameFont> findNameFont(int row, qreal devicePixelRatio) const;
     static std::unique_ptr<NamePicture> makePicture(const rbx::Font& font, const QString& name, qreal devicePixelRatio);
 
     RbxDefaults& settings_;

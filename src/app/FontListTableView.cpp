@@ -132,7 +132,7 @@ void FontListTableView::loadNameFontsInView() {
             nameFonts_.start();
             return;
         }
-        model_->loadNameFont(row);
+        model_->loadNameFont(row, viewport()->devicePixelRatioF());
     }
 }
 
