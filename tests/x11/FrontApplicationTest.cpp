@@ -960,12 +960,15 @@ bool sheetIs(const QString& name) {
 }
 
 // Without accessibility the font cannot be found: a palette started while an editor is in
-// front asks once; "Deactivate" switches detection off for that application, the other
-// button switches accessibility on.
+// front asks once the user points at it; "Deactivate" switches detection off for that
+// application, the other button switches accessibility on.
 class AccessibilityAlert : public ::testing::Test {
 protected:
     AccessibilityAlert() : accessibility(false), app(QStringLiteral("editor"), CaretTree) {}
-    // Starts the palette with detection on for the editor, and waits for its alert.
+    // Starts the palette with detection on for the editor, and waits for its alert: the
+    // check made on opening, before the window shows, asks nothing; the palette looks again
+    // when the pointer comes over it (not over a character) once the next check is due,
+    // 1.5 s after that one.
     ::testing::AssertionResult paletteAsks() {
         if (!accessibility.status.isRegistered() || !app.started())
             return ::testing::AssertionFailure() << "the accessibility services or the editor did not start";
@@ -973,6 +976,13 @@ protected:
         detectFontsIn(QStringLiteral("runebox-fakeapp"));
         x11test::pointTo(awayFromThePalette);
         copy.emplace();
+        if (!Copy::waitForState(Copy::shownAndPainted)) return ::testing::AssertionFailure() << copy->output().toStdString();
+        if (!Copy::state().value(QStringLiteral("sheet")).toString().isEmpty())
+            return ::testing::AssertionFailure() << "an alert before the user pointed at the palette";
+        rbxtest::spinEventLoop(2000);  // the palette's own clock: the next check is due after 1.5 s
+        const QRect field = x11test::rectOf(Copy::state().value(QStringLiteral("searchRect")));
+        if (field.isEmpty()) return ::testing::AssertionFailure() << "no search field";
+        x11test::pointTo(field.center());
         if (!sheetIs(QStringLiteral("axAlert"))) return ::testing::AssertionFailure() << copy->output().toStdString();
         return ::testing::AssertionSuccess();
     }

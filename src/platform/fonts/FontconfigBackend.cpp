@@ -96,7 +96,7 @@ FontconfigBackend::FontconfigBackend() {
     prepareFontconfigShortcuts();
     debounce_.setSingleShot(true);
     debounce_.setInterval(100);
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { debounce_.start(); });
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &FontconfigBackend::folderChanged);
     connect(&debounce_, &QTimer::timeout, this, [this] { rescan(true); });
     snapshot_ = folderSnapshot();
     rearmWatch();
@@ -104,12 +104,19 @@ FontconfigBackend::FontconfigBackend() {
 
 FontconfigBackend::~FontconfigBackend() = default;
 
-QStringList FontconfigBackend::watchedFolders() const {
+QStringList FontconfigBackend::fontFolders() const {
     QStringList dirs;
     if (FcStrList* list = FcConfigGetFontDirs(nullptr)) {
         while (FcChar8* dir = FcStrListNext(list)) dirs << QString::fromUtf8(reinterpret_cast<const char*>(dir));
         FcStrListDone(list);
     }
+    dirs << userFontFolders();
+    dirs.removeDuplicates();
+    return dirs;
+}
+
+QStringList FontconfigBackend::watchedFolders() const {
+    QStringList dirs = fontFolders();
     // User folders may not exist yet: watch the nearest folder that does.
     for (QString d : userFontFolders()) {
         while (!d.isEmpty() && !QFileInfo(d).isDir()) {
@@ -126,14 +133,28 @@ QStringList FontconfigBackend::watchedFolders() const {
 }
 
 QMap<QString, qint64> FontconfigBackend::folderSnapshot() const {
+    // The font folders alone: a folder watched in place of a user folder not made yet
+    // changes with every file of other programs kept there.
     QMap<QString, qint64> snap;
-    for (const QString& d : watchedFolders())
-        snap.insert(d, QFileInfo(d).lastModified().toMSecsSinceEpoch());
-    for (const QString& d : userFontFolders()) {
-        QFileInfo fi(d);
-        snap.insert(d, fi.exists() ? fi.lastModified().toMSecsSinceEpoch() : -1);
+    for (const QString& d : fontFolders()) {
+        const QFileInfo fi(d);
+        snap.insert(d, fi.isDir() ? fi.lastModified().toMSecsSinceEpoch() : -1);
     }
     return snap;
+}
+
+void FontconfigBackend::folderChanged(const QString& dir) {
+    if (fontFolders().contains(dir)) {
+        debounce_.start();
+        return;
+    }
+    // A folder above a user font folder that does not exist yet: the user's settings,
+    // caches and lists of recent files come and go there. Only a font folder made
+    // below it is a change; the watch moves down as the folders on its way are made.
+    bool made = false;
+    for (const QString& d : userFontFolders()) made = made || (snapshot_.value(d, -1) < 0 && QFileInfo(d).isDir());
+    rearmWatch();
+    if (made) debounce_.start();
 }
 
 void FontconfigBackend::rearmWatch() {

@@ -33,13 +33,17 @@ protected:
     // A face with a twin of its name in another file knows its foundry.
     std::shared_ptr<const FontFace> openFace(const FaceInfo& info) override;
 
-    // The folders whose changes are watched.
+    // The folders fontconfig reads fonts from and the user's font folders, made or not.
+    QStringList fontFolders() const;
+    // The folders whose changes are watched: the font folders that exist, and for a user
+    // font folder not made yet the nearest folder above it that is.
     QStringList watchedFolders() const;
 
 private:
     struct Container { int id; QString path; QList<FaceInfo> faces; };
     void loadFaces();
     void rearmWatch();
+    void folderChanged(const QString& dir);
     // Reads the installed fonts again when the folders changed, or at once when `changed`
     // (the watch saw a change: two changes within the file system's clock tick leave the
     // same times behind).

@@ -118,13 +118,25 @@ TEST(FontconfigBackend, activationAddsTheFileForThisProcess) {
 }
 
 TEST(FontconfigBackend, aFontInstalledInTheUserFolderMovesTheGeneration) {
-    rbx::FontconfigBackend backend;
-    const QString dir = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/fonts");
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    const QString dir = data + QStringLiteral("/fonts");
     QDir(dir).removeRecursively();
+    rbx::FontconfigBackend backend;
     ASSERT_FALSE(backend.faceInfo(QStringLiteral("RbxBeta-Regular")));
     const quint64 g0 = backend.generation();
     int changes = 0;
     QObject::connect(&backend, &rbx::FontBackend::fontsChanged, [&] { ++changes; });
+
+    // Other programs' files beside the user font folder not made yet are no change of the
+    // fonts, neither seen by the watch nor by a check.
+    QFile other(data + QStringLiteral("/recently-used.xbel"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("<xbel/>");
+    other.close();
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/applications")));
+    EXPECT_FALSE(rbxtest::waitFor([&] { return changes > 0; }, 500));
+    EXPECT_FALSE(backend.checkForChanges());
+    EXPECT_EQ(backend.generation(), g0);
 
     ASSERT_TRUE(QDir().mkpath(dir));
     ASSERT_TRUE(QFile::copy(rbxtest::testData(QStringLiteral("fonts/RbxBeta-Regular.ttf")),
