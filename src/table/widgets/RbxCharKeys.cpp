@@ -95,6 +95,9 @@ void RbxCharKeys::gotoSearchField() {
 
 template <typename Command> bool RbxCharKeys::onSelectedCharacter(Command&& command, bool blink) {
     RbxCharSelection& selection = view_.selection();
+    // After the table changed (another font, the fonts read again) the character under
+    // the pointer is selected again a moment later: a key that comes first takes it now.
+    if (selection.selectedCharacter() == 0) selection.updateSelection();
     const char32_t c = selection.selectedCharacter();
     if (c == 0) return true;
     command(c);

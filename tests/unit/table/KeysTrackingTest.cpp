@@ -37,6 +37,11 @@ TEST_F(Selection, FixedShortcutsCopyMarkAndSwitchViews) {
     // The copied cell blinks and ends selected.
     rbxtest::spinEventLoop(600);
     EXPECT_EQ(view->selectedCharIndex(), 4u);
+    // A key that comes after the table changed, before it selected again, copies the
+    // character under the pointer.
+    view->selection().reselectAfterDelay();
+    EXPECT_TRUE(key(Qt::Key_X, Qt::ControlModifier));
+    EXPECT_EQ(clipboard->strings.value(4), QStringLiteral("U+0045"));
 
     // Command-1 ... Command-4 switch the view; not with a sheet attached.
     EXPECT_TRUE(key(Qt::Key_1, Qt::ControlModifier));
