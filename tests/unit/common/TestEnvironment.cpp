@@ -75,7 +75,8 @@ ProgramRun runProgram(const QString& program, const QStringList& args, Channels 
         r.code = p.exitCode();
     }
     r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
+    // Merged, the errors are in the output already (and Qt warns at each read of them).
+    if (channels != Channels::Merged) r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
 }
 
