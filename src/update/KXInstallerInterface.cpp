@@ -38,8 +38,11 @@ void KXInstallerInterface::addArgument(const QString& value, const QString& key)
 }
 
 bool KXInstallerInterface::launch() const {
-    const QString folder = QFileInfo(update::runningInstallation()).fileName();
-    if (installerIsRunning(u'/' + folder + QStringLiteral("/bin/"))) {
+    // This installation's installer: another copy of the program installed elsewhere under
+    // the same name updates on its own.
+    const QString installation = update::runningInstallation();
+    const QString folder = QFileInfo(installation).fileName();
+    if (installerIsRunning(installation + QStringLiteral("/bin/"))) {
         kx::log(QStringLiteral("installer for %1 is already running; will not launch again").arg(folder));
         return false;
     }

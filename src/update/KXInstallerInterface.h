@@ -24,8 +24,9 @@ public:
     void addArgument(const QString& value, const QString& key);
     QStringList arguments() const { return arguments_; }
 
-    // Starts the installer unless one for this installation runs already (logged "installer
-    // for <folder> is already running; will not launch again"); false when none was started.
+    // Starts the installer unless one for this installation (in its bin folder) runs already
+    // (logged "installer for <folder> is already running; will not launch again"); false
+    // when none was started.
     bool launch() const;
 
     // An installer runs whose executable's path contains `pathPart` ("" : any).

@@ -5,9 +5,12 @@
 #include "update/BundleReplacement.h"
 #include "update/Installer.h"
 #include "update/KXInstallerInterface.h"
+#include "update/UnpackedBundle.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -93,4 +96,41 @@ TEST(InstallerTest, ArgumentsOfTheHandOver) {
     EXPECT_NE(InstallerArguments::parse({QStringLiteral("-sourcePath"), QStringLiteral("/a.app")}, &bad), QString());
     EXPECT_NE(InstallerArguments::parse({QStringLiteral("-sourcePath"), QStringLiteral("a.app"), QStringLiteral("-targetPath"),
                                          QStringLiteral("/b.app")}, &bad), QString());
+}
+
+// An installer counts as running for this installation only when it runs from the
+// installation's own folder; one of another copy installed elsewhere under the same folder
+// name does not hold this one back.
+TEST(InstallerTest, OnlyAnInstallerOfThisInstallationHoldsTheLaunchBack) {
+    const QString installation = update::runningInstallation();
+    const QString name = QFileInfo(installation).fileName();
+    KXInstallerInterface handOver;
+    handOver.addArgument(QStringLiteral("/bin/true"), QStringLiteral("installerPath"));
+    // A program that waits, running as an installer from `bin`.
+    auto startInstallerIn = [](const QString& bin, QProcess& p) {
+        const QString exe = bin + u'/' + KXInstallerInterface::InstallerProgram;
+        if (!QDir().mkpath(bin) || !QFile::copy(QStringLiteral("/bin/sleep"), exe)) return false;
+        p.start(exe, {QStringLiteral("30")});
+        return p.waitForStarted() && rbxtest::waitFor([&] { return KXInstallerInterface::installerIsRunning(bin); });
+    };
+
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    QProcess other;
+    ASSERT_TRUE(startInstallerIn(elsewhere.filePath(name + QStringLiteral("/bin")), other));
+    EXPECT_TRUE(handOver.launch());
+
+    const QString ownBin = installation + QStringLiteral("/bin");
+    ASSERT_FALSE(QFileInfo::exists(ownBin));
+    QProcess own;
+    const bool started = startInstallerIn(ownBin, own);
+    EXPECT_TRUE(started);
+    if (started) {
+        EXPECT_FALSE(handOver.launch());
+    }
+    own.kill();
+    own.waitForFinished();
+    QDir(ownBin).removeRecursively();
+    other.kill();
+    other.waitForFinished();
 }
