@@ -143,6 +143,10 @@ TEST(FontsOnDemand, ThePaintsAndSearchesMakeFaceObjectsOnlyForTheFacesTheyUse) {
 // in one frame.
 TEST(FontsOnDemand, ScrollingThroughEveryCharacterKeepsFewFacesAndEnginesAndLetsGoOfThemWhenItSettles) {
     writeSetting(QStringLiteral("view"), QStringLiteral("3"));
+    // What is counted is the table's drawing: the tool tip of a character that comes under
+    // the resting pointer between two scrolls is set in the widgets' font, through Qt's
+    // own search for a font of its script.
+    writeSetting(QStringLiteral("showTooltips"), QStringLiteral("NO"));
     Folder folder;
     ASSERT_EQ(folder.copied, FixtureFaces);
     QProcessEnvironment fewCellsAFrame;
